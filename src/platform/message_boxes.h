@@ -1,0 +1,19 @@
+// Boxes the runtime shows outside its text page: the Yes/No report of an
+// unhandled error, the fatal-error box and the alert of a failed start-up
+// step. Each platform shows them as native modal dialogs.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+class MessageBoxes {
+ public:
+  virtual ~MessageBoxes() = default;
+  // True for Yes.
+  virtual bool ask_yes_no(const std::string& caption, const std::string& text) = 0;
+  // An OK box; returns when it is closed.
+  virtual void alert(const std::string& caption, const std::string& text) = 0;
+};
+
+}  // namespace platform
