@@ -3,6 +3,7 @@
 // started has ended; none reports the exit status.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -21,5 +22,9 @@ class ProcessLauncher {
   // console window and waits for it; the fallback without an interpreter.
   virtual void run_in_console(const std::string& command_line) = 0;
 };
+
+// The launcher of this operating system. `executable_folder` is where the
+// program lies; where the interpreter is looked up differs per system.
+std::unique_ptr<ProcessLauncher> make_process_launcher(const std::string& executable_folder);
 
 }  // namespace platform
