@@ -63,9 +63,9 @@ void Runtime::text_print(std::string_view text, bool line_end) {
   p_.page.print(text, line_end);
 }
 
-void Runtime::text_print_fit(std::string_view text, bool line_end) {
+void Runtime::text_print_fit(std::string_view text) {
   if (step_failed()) return;
-  p_.page.print_fit(text, line_end);
+  p_.page.fit(text.size());
 }
 
 void Runtime::shell_run_hidden(std::string_view command_line, int options) {

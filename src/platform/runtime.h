@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,7 +39,7 @@ std::string unhandled_error_text(unsigned line, int error_number);
 
 // Sleeps the program thread between looks at the keyboard ring; tests swap
 // in one that only counts.
-using SleepFunction = void (*)(int milliseconds);
+using SleepFunction = std::function<void(int milliseconds)>;
 void sleep_milliseconds(int milliseconds);
 
 struct RuntimeParts {
@@ -62,7 +63,9 @@ class Runtime {
   void text_locate(std::optional<int> row, std::optional<int> column,
                    std::optional<int> visibility = std::nullopt);
   void text_print(std::string_view text, bool line_end);
-  void text_print_fit(std::string_view text, bool line_end);
+  // Goes to a new line first when the cursor is not in column 1 and `text`
+  // would not fit on the rest of the row; prints nothing itself.
+  void text_print_fit(std::string_view text);
 
   // Prints nothing itself: the caller has printed the prompt. Fills
   // `variable` with one typed line (see line_input.cpp for the rules).
@@ -88,6 +91,11 @@ class Runtime {
 
   [[noreturn]] void program_end();
 
+  // For a program's own waits: a sleep of the program thread, and the stop
+  // of the thread when the program is closing.
+  void sleep(int milliseconds) { p_.sleep(milliseconds); }
+  void stop_if_closing();
+
   void raise_error(int error_number);
   int pending_error() const { return pending_error_; }
 
@@ -96,7 +104,6 @@ class Runtime {
  private:
   bool step_failed() const { return pending_error_ != 0; }
   [[noreturn]] void stop_program_thread();
-  void stop_if_closing();
   void wait_while_paused();
 
   RuntimeParts p_;

@@ -59,10 +59,11 @@ void TextPage::print(std::string_view bytes, bool line_end) {
   publish_cursor();
 }
 
-void TextPage::print_fit(std::string_view bytes, bool line_end) {
-  const int room = wrap_pending_ ? 0 : page_columns - column_ + 1;
-  if (column_ != 1 && int(bytes.size()) > room) line_feed();
-  print(bytes, line_end);
+void TextPage::fit(std::size_t length) {
+  const std::size_t room = wrap_pending_ ? 0 : std::size_t(page_columns - column_ + 1);
+  if (column_ == 1 || length <= room) return;
+  line_feed();
+  publish_cursor();
 }
 
 void TextPage::erase_back() {

@@ -59,9 +59,9 @@ class TextPage {
   // A byte written into column 80 defers the wrap to the next byte or line
   // end, so an 80-byte line followed by a line end moves down one row.
   void print(std::string_view bytes, bool line_end);
-  // Goes to a new line first when the cursor is not in column 1 and the
-  // text would not fit on the rest of the row; then prints as print().
-  void print_fit(std::string_view bytes, bool line_end);
+  // Goes to a new line when the cursor is not in column 1 and a text of
+  // `length` bytes would not fit on the rest of the row.
+  void fit(std::size_t length);
   // Takes back the last printed cell: the cursor moves one cell back (to
   // column 80 of the row above when it stands in column 1) and that cell
   // becomes a blank in the current colours. The line input undoes an echo
