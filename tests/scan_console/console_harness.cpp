@@ -1,0 +1,82 @@
+#include "console_harness.h"
+
+#include <gtest/gtest.h>
+
+#include "main_routine.h"
+
+namespace scan_console_test {
+
+using platform::KeyAction;
+using platform::KeyPress;
+
+Console::Console()
+    : runtime(platform::RuntimeParts{page, keys, signals, title, shell, boxes,
+                                     [this](int) { on_sleep(); }}) {}
+
+void Console::run(std::vector<WaitAction> at_waits) {
+  script_ = std::move(at_waits);
+  next_action_ = 0;
+  try {
+    scan_console::main_routine(runtime);
+  } catch (const platform::ProgramThreadStop&) {
+    quit = signals.close_request.load();
+  }
+  if (!quit) {
+    EXPECT_EQ(next_action_, script_.size()) << "the program stopped before the script ended";
+  }
+}
+
+void Console::on_sleep() {
+  if (keys.waiting() > 0) return;
+  if (next_action_ == script_.size()) {
+    signals.stop_request = true;
+    return;
+  }
+  script_[next_action_++](*this);
+}
+
+void Console::type(std::string_view bytes) {
+  for (const char byte : bytes) {
+    KeyPress key;
+    key.byte = std::uint8_t(byte);
+    const auto outcome = platform::translate_key(key);
+    if (outcome.action == KeyAction::Enqueue && !keys.push(outcome.entry)) ++dropped_keys;
+  }
+}
+
+void Console::press(platform::SpecialKey special) {
+  KeyPress key;
+  key.kind = KeyPress::Kind::Special;
+  key.special = special;
+  const auto outcome = platform::translate_key(key);
+  if (outcome.action == KeyAction::Enqueue && !keys.push(outcome.entry)) ++dropped_keys;
+}
+
+std::string Console::text(int row, int column, int length) const {
+  std::string s;
+  for (int c = column; c < column + length; ++c) s.push_back(char(page.cell(row, c).ch));
+  return s;
+}
+
+platform::Attribute Console::attribute(int row, int column) const {
+  return page.cell(row, column).attr;
+}
+
+std::vector<platform::Cell> Console::cells() const {
+  std::vector<platform::Cell> all;
+  for (int row = 1; row <= platform::page_rows; ++row)
+    for (int column = 1; column <= platform::page_columns; ++column)
+      all.push_back(page.cell(row, column));
+  return all;
+}
+
+bool Console::at_prompt() const {
+  return cursor().visible && text(21, 1, 21) == " > Select an option: ";
+}
+
+bool Console::at_end_pause() const {
+  const auto c = cursor();
+  return c.visible && c.column == 54 && text(c.row, 41, 13) == "Press any Key";
+}
+
+}  // namespace scan_console_test
