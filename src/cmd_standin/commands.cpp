@@ -21,6 +21,10 @@ constexpr CommandEntry kCommands[] = {
     {"del", builtin_del},
     {"erase", builtin_del},
     {"ver", builtin_ver},
+    {"vol", tool_vol},
+    {"compact", tool_compact},
+    {"tree", tool_tree},
+    {"chkdsk", tool_chkdsk},
 };
 
 }  // namespace

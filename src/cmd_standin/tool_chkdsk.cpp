@@ -1,0 +1,207 @@
+// chkdsk: a read-only check of the file system that holds the current
+// folder. It reports the type and the figures of statvfs, then walks the
+// whole file system from its mount point (never into another one, never
+// through a link, bounded in time) counting folders, files and bytes, and
+// names every entry it cannot read. It writes nothing to the disk and runs
+// no fsck.
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "bounded_call.h"
+#include "commands.h"
+#include "dir_reader.h"
+#include "mount_table.h"
+#include "report_writer.h"
+#include "text_file.h"
+#include "volume_info.h"
+
+namespace cmd_standin {
+
+namespace {
+
+constexpr std::size_t kProblemLinesShown = 200;
+
+struct WalkCounts {
+  std::uint64_t folders = 0;
+  std::uint64_t files = 0;
+  std::uint64_t file_bytes = 0;
+  std::uint64_t file_kb_allocated = 0;
+  std::uint64_t folder_kb_allocated = 0;
+  std::uint64_t not_entered = 0;  // mount points of other file systems
+  std::uint64_t problems = 0;
+  std::vector<std::string> problem_lines;
+  bool stopped = false;
+};
+
+void note_problem(WalkCounts& counts, const std::string& what) {
+  ++counts.problems;
+  if (counts.problem_lines.size() < kProblemLinesShown) counts.problem_lines.push_back(what);
+}
+
+std::string join(const std::string& folder, const char* name) {
+  return folder == "/" ? "/" + std::string(name) : folder + "/" + name;
+}
+
+void walk(const std::string& start, dev_t device, const std::unordered_set<std::string>& mount_points,
+          std::chrono::steady_clock::time_point deadline, WalkCounts& counts) {
+  struct Pending {
+    std::string path;
+  };
+  std::vector<Pending> pending{{start}};
+  std::size_t since_clock = 0;
+  while (!pending.empty()) {
+    std::string path = std::move(pending.back().path);
+    pending.pop_back();
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      note_problem(counts, "Cannot read folder " + printable(path) + ": " + reason_for_error(errno));
+      continue;
+    }
+    ++counts.folders;
+    struct stat self {};
+    if (::fstat(fd, &self) == 0) counts.folder_kb_allocated += static_cast<std::uint64_t>(self.st_blocks) / 2;
+    int error = for_each_entry(fd, [&](const char* name, EntryKind kind) {
+      if (++since_clock == 4096) {
+        since_clock = 0;
+        if (std::chrono::steady_clock::now() > deadline) counts.stopped = true;
+      }
+      if (counts.stopped) return;
+      std::string child = join(path, name);
+      if (kind == EntryKind::Folder && mount_points.count(child) != 0) {
+        ++counts.not_entered;
+        return;
+      }
+      struct stat info {};
+      if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        note_problem(counts, "Cannot read " + printable(child) + ": " + reason_for_error(errno));
+        return;
+      }
+      if (S_ISDIR(info.st_mode)) {
+        if (info.st_dev != device) {
+          ++counts.not_entered;
+          return;
+        }
+        pending.push_back({std::move(child)});
+        return;
+      }
+      ++counts.files;
+      counts.file_bytes += static_cast<std::uint64_t>(info.st_size);
+      counts.file_kb_allocated += static_cast<std::uint64_t>(info.st_blocks) / 2;
+    });
+    if (error != 0) note_problem(counts, "Cannot list folder " + printable(path) + ": " + reason_for_error(error));
+    ::close(fd);
+    if (counts.stopped) return;
+  }
+}
+
+std::string kb_line(std::uint64_t kb, const std::string& what) {
+  return pad_left(with_thousands(kb), 15) + " KB " + what;
+}
+
+}  // namespace
+
+int tool_chkdsk(CommandContext& context, const CommandArgs& args) {
+  for (const std::string& arg : args) {
+    if (equals_ci(arg, "/f") || equals_ci(arg, "/r") || equals_ci(arg, "/x")) {
+      context.err.write("This stand-in of chkdsk only checks, read-only: " + arg +
+                        " (which would repair) is not offered.\n");
+      return 1;
+    }
+    return invalid_argument(context, "chkdsk", arg);
+  }
+  ReportWriter report(context.out);
+  auto started = std::chrono::steady_clock::now();
+  VolumeInfo volume = read_volume_info(context.roots, context.folder, context.statfs_timeout);
+  if (!volume.found) {
+    context.err.write("The system cannot find the path specified.\n");
+    return 1;
+  }
+  std::string type = volume.fs_type.empty() ? std::string("UNKNOWN") : to_upper_ascii(volume.fs_type);
+  report.line("The type of the file system is " + type + ".");
+  if (volume.has_label)
+    report.line("Volume label is " + printable(volume.label) + ".");
+  else
+    report.line(volume.no_label_reason.empty() ? "The volume has no label."
+                                               : "Volume label: " + not_available(volume.no_label_reason) + ".");
+  report.line("Volume Serial Number is " + volume.serial.text());
+  std::string walk_root = volume.mount_point.empty() ? volume.folder : volume.mount_point;
+  report.line("File system of " + printable(volume.folder) + ", mounted at " + printable(walk_root) +
+              " from " + (volume.source.empty() ? std::string("?") : printable(volume.source)) + ".");
+  report.line();
+  report.line("WARNING!  /F parameter not specified.");
+  report.line("Running CHKDSK in read-only mode.");
+  report.line();
+
+  BoundedStatvfs fs = bounded_statvfs(context.folder, context.statfs_timeout);
+  if (fs.timed_out) {
+    report.line("The file system did not answer within " +
+                std::to_string(context.statfs_timeout.count()) +
+                " ms (a hung network mount?): it was skipped and not walked.");
+    return 1;
+  }
+
+  auto mount_points = read_mount_table(context.roots.proc).mount_points();
+  mount_points.erase(walk_root);
+  WalkCounts counts;
+  report.line("Stage 1: Examining basic file system structure ...");
+  walk(walk_root, volume.device, mount_points, started + context.walk_budget, counts);
+  report.line("  " + with_thousands(counts.files + counts.folders) + " file records processed.");
+  report.line("File verification completed.");
+  report.line();
+  report.line("Stage 2: Examining file name linkage ...");
+  report.line("  " + with_thousands(counts.folders) + " index entries processed.");
+  if (counts.not_entered > 0)
+    report.line("  " + with_thousands(counts.not_entered) +
+                " mount points of other file systems were not entered.");
+  report.line("Index verification completed.");
+  report.line();
+  for (const std::string& problem : counts.problem_lines) report.line(problem);
+  if (counts.problems > counts.problem_lines.size())
+    report.line("... and " + with_thousands(counts.problems - counts.problem_lines.size()) +
+                " more entries that could not be read.");
+  if (counts.stopped) {
+    report.line("The walk stopped after " +
+                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(context.walk_budget).count()) +
+                " s: the figures below cover only the part walked.");
+  } else if (counts.problems == 0) {
+    report.line("The stand-in has scanned the file system and found no problems.");
+    report.line("No further action is required.");
+  } else {
+    report.line("The stand-in has scanned the file system; " + with_thousands(counts.problems) +
+                " entries could not be read (listed above; most need root).");
+  }
+  report.line();
+
+  if (!fs.ok) {
+    report.line("Space figures: " + not_available(reason_for_error(fs.error)));
+    return 0;
+  }
+  std::uint64_t unit = fs.info.f_frsize != 0 ? fs.info.f_frsize : fs.info.f_bsize;
+  std::uint64_t total_kb = fs.info.f_blocks * unit / 1024;
+  std::uint64_t free_kb = fs.info.f_bavail * unit / 1024;
+  std::uint64_t reserved_kb = (fs.info.f_bfree - fs.info.f_bavail) * unit / 1024;
+  std::uint64_t used_kb = total_kb - fs.info.f_bfree * unit / 1024;
+  std::uint64_t walked_kb = counts.file_kb_allocated + counts.folder_kb_allocated;
+  report.line(kb_line(total_kb, "total disk space."));
+  report.line(kb_line(counts.file_kb_allocated, "in " + with_thousands(counts.files) + " files."));
+  report.line(kb_line(counts.folder_kb_allocated, "in " + with_thousands(counts.folders) + " indexes."));
+  report.line(pad_left("n/a", 15) + " KB in bad sectors (not tested: a read-only check reads no sectors).");
+  report.line(kb_line(used_kb > walked_kb ? used_kb - walked_kb : 0,
+                      "in use by the system (metadata, journal and entries not read)."));
+  report.line(kb_line(reserved_kb, "reserved for root."));
+  report.line(kb_line(free_kb, "available on disk."));
+  report.line();
+  report.line(pad_left(with_thousands(unit), 15) + " bytes in each allocation unit.");
+  report.line(pad_left(with_thousands(fs.info.f_blocks), 15) + " total allocation units on disk.");
+  report.line(pad_left(with_thousands(fs.info.f_bavail), 15) + " allocation units available on disk.");
+  report.line(pad_left(with_thousands(fs.info.f_files), 15) + " total file records (inodes).");
+  report.line(pad_left(with_thousands(fs.info.f_ffree), 15) + " file records free.");
+  report.line(pad_left(with_thousands(counts.file_bytes), 15) + " bytes of data in the files walked.");
+  return counts.stopped ? 1 : 0;
+}
+
+}  // namespace cmd_standin
