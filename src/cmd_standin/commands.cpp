@@ -25,6 +25,8 @@ constexpr CommandEntry kCommands[] = {
     {"compact", tool_compact},
     {"tree", tool_tree},
     {"chkdsk", tool_chkdsk},
+    {"tasklist", tool_tasklist},
+    {"netstat", tool_netstat},
 };
 
 }  // namespace

@@ -64,7 +64,9 @@ std::string reason_for_error(int error) {
   switch (error) {
     case EACCES:
     case EPERM:
-      return "needs root";
+      // As root a refusal comes from the kernel's own rules (ptrace access,
+      // hidepid, a foreign user namespace), which root cannot lift here.
+      return ::geteuid() == 0 ? "denied by the kernel even to root" : "needs root";
     case ENOENT:
     case ENOTDIR:
       return "not available on this kernel";
