@@ -21,12 +21,17 @@ constexpr CommandEntry kCommands[] = {
     {"del", builtin_del},
     {"erase", builtin_del},
     {"ver", builtin_ver},
+    {"systeminfo", tool_systeminfo},
     {"vol", tool_vol},
     {"compact", tool_compact},
+    {"driverquery", tool_driverquery},
+    {"gpresult", tool_gpresult},
     {"tree", tool_tree},
     {"chkdsk", tool_chkdsk},
     {"tasklist", tool_tasklist},
     {"netstat", tool_netstat},
+    {"ipconfig", tool_ipconfig},
+    {"notepad", tool_notepad},
 };
 
 }  // namespace

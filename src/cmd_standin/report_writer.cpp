@@ -144,7 +144,7 @@ void ReportWriter::dotted(std::string_view label, std::string_view value, std::s
   std::string text(indent, ' ');
   std::string lead(label);
   for (std::size_t column = display_width(lead); column < kLeader; ++column)
-    lead.push_back((column % 2 == 0 && column > display_width(label)) ? '.' : ' ');
+    lead.push_back(column % 2 == 0 ? '.' : ' ');
   text += lead;
   text += " : ";
   text.append(value);
