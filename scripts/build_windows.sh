@@ -26,6 +26,8 @@ host_packages=(
   cmake
   make
   dpkg-dev
+  console-data
+  gzip
 )
 source_packages=(freeglut glew)
 
@@ -160,21 +162,21 @@ build_freeglut() {
   touch "$prefix_dir/freeglut.stamp"
 }
 
-# GLEW's own CMake project builds the DLL alongside, which mingw cannot link
-# without a C runtime; the static library is a single source file, so it is
-# compiled directly, with the flags GLEW's project uses for it.
+# GLEW's own CMake project builds its DLL alongside; the program links the
+# static library only.
 build_glew() {
   [[ -f $prefix_dir/glew.stamp ]] && return
   log "building GLEW for Windows"
-  local src="$deps_dir/src/glew" build="$deps_dir/build-glew"
+  local build="$deps_dir/build-glew"
   rm -rf "$build"
-  mkdir -p "$build" "$prefix_dir/lib" "$prefix_dir/include/GL"
-  x86_64-w64-mingw32-gcc-posix -O2 -DGLEW_STATIC -DWIN32_LEAN_AND_MEAN \
-    -fno-builtin -fno-stack-protector -I"$src/include" \
-    -c "$src/src/glew.c" -o "$build/glew.o"
-  rm -f "$prefix_dir/lib/libglew32s.a"
-  x86_64-w64-mingw32-ar rcs "$prefix_dir/lib/libglew32s.a" "$build/glew.o"
-  cp "$src"/include/GL/{glew.h,wglew.h} "$prefix_dir/include/GL/"
+  cmake -S "$deps_dir/src/glew/build/cmake" -B "$build" -G "Unix Makefiles" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix_dir" \
+    -DBUILD_UTILS=OFF \
+    -DCMAKE_C_FLAGS=-w >/dev/null
+  cmake --build "$build" -j "$jobs" >/dev/null
+  cmake --install "$build" >/dev/null
   touch "$prefix_dir/glew.stamp"
 }
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "module_path.h"
+
 namespace platform {
 
 namespace {
@@ -23,15 +25,16 @@ std::string module_path() {
 
 }  // namespace
 
-std::string executable_folder() {
-  const std::string exe = module_path();
-  const std::size_t separator = exe.find_last_of("\\/");
-  if (separator == std::string::npos) return {};
+std::string folder_of_module_path(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  if (separator == std::string_view::npos) return {};
   // "C:\vestramok.exe" lies in "C:\": without its separator "C:" would
   // name the drive's current folder instead of its root.
-  const bool drive_root = separator == 2 && exe[1] == ':';
-  return exe.substr(0, drive_root ? separator + 1 : separator);
+  const bool drive_root = separator == 2 && path[1] == ':';
+  return std::string(path.substr(0, drive_root ? separator + 1 : separator));
 }
+
+std::string executable_folder() { return folder_of_module_path(module_path()); }
 
 bool make_current_folder(const std::string& folder) {
   return !folder.empty() && SetCurrentDirectoryA(folder.c_str()) != 0;
