@@ -39,12 +39,12 @@ int tool_driverquery(CommandContext& context, const CommandArgs& args) {
   report.line();
   std::vector<ReportWriter::Column> columns;
   if (verbose) {
-    columns = {{"Module Name", 24, false},  {"Description", 40, false}, {"Driver Type", 13, false},
+    columns = {{"Module Name", 24, false},  {"Description", 44, false}, {"Driver Type", 13, false},
                {"Start Mode", 10, false},   {"State", 10, false},       {"Status", 10, false},
                {"Accept Stop", 11, false},  {"Accept Pause", 12, false}, {"Code(bytes)", 11, true},
                {"Users", 5, true},          {"Used By", 30, false},     {"Path", 48, false}};
   } else {
-    columns = {{"Module Name", 24, false}, {"Description", 40, false}, {"Driver Type", 13, false},
+    columns = {{"Module Name", 24, false}, {"Description", 44, false}, {"Driver Type", 13, false},
                {"Link Date", 22, false}};
   }
   report.table_header(columns);

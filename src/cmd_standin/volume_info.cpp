@@ -40,7 +40,7 @@ std::string link_name_for(const std::string& dir, const std::string& device, boo
     ssize_t length = ::readlink((dir + "/" + name).c_str(), target, sizeof target - 1);
     if (length <= 0) continue;
     target[length] = '\0';
-    if (base_name(target) == device) {
+    if (!device.empty() && base_name(target) == device) {
       found = name;
       break;
     }
@@ -98,16 +98,16 @@ VolumeInfo read_volume_info(const SystemRoots& roots, const std::string& folder,
   std::string device = base_name(info.source);
   bool by_label_missing = false;
   bool by_uuid_missing = false;
-  std::string label_link =
-      device.empty() ? std::string() : link_name_for(roots.dev + "/disk/by-label", device, by_label_missing);
+  // An unknown device matches no link, but the look still tells whether
+  // the link folders exist at all.
+  std::string label_link = link_name_for(roots.dev + "/disk/by-label", device, by_label_missing);
   if (!label_link.empty()) {
     info.has_label = true;
     info.label = unescape_udev_name(label_link);
   } else if (by_label_missing) {
     info.no_label_reason = "no " + roots.dev + "/disk/by-label on this machine";
   }
-  std::string uuid_link =
-      device.empty() ? std::string() : link_name_for(roots.dev + "/disk/by-uuid", device, by_uuid_missing);
+  std::string uuid_link = link_name_for(roots.dev + "/disk/by-uuid", device, by_uuid_missing);
   if (!uuid_link.empty()) {
     info.serial = Fact::known(serial_from_uuid(uuid_link));
     return info;

@@ -68,6 +68,15 @@ std::vector<std::string> list_folder(const std::string& path) {
 
 std::string fixtures_root() { return CMD_STANDIN_FIXTURES; }
 
+std::vector<InterfaceAddress> fixture_interfaces() {
+  return {
+      {"lo", 2, "127.0.0.1", "255.0.0.0", 8, 0},
+      {"lo", 10, "::1", "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", 128, 0},
+      {"eth0", 2, "10.0.2.15", "255.255.255.0", 24, 0},
+      {"eth0", 10, "fe80::5054:ff:fe12:3456", "ffff:ffff:ffff:ffff::", 64, 2},
+  };
+}
+
 SystemRoots fixture_roots(const std::string& machine) {
   std::string base = fixtures_root() + "/" + machine;
   SystemRoots roots;
@@ -87,7 +96,10 @@ RunResult run_in(const std::string& folder, const std::string& parameters,
   CommandContext context(out, err);
   context.folder = folder;
   context.viewer.clear();
-  if (!machine.empty()) context.roots = fixture_roots(machine);
+  if (!machine.empty()) {
+    context.roots = fixture_roots(machine);
+    context.interfaces = [] { return fixture_interfaces(); };
+  }
   RunResult result;
   result.status = run_parameters(context, parameters);
   result.out = out.text();

@@ -29,6 +29,8 @@ bool exists(const std::string& path);
 std::vector<std::string> list_folder(const std::string& path);  // sorted
 
 std::string fixtures_root();
+// The addresses of the fixture machine "vm" (lo and eth0).
+std::vector<InterfaceAddress> fixture_interfaces();
 
 struct RunResult {
   int status = 0;
