@@ -32,6 +32,7 @@ struct WalkCounts {
   std::uint64_t file_kb_allocated = 0;
   std::uint64_t folder_kb_allocated = 0;
   std::uint64_t not_entered = 0;  // mount points of other file systems
+  std::vector<std::string> not_entered_paths;
   std::uint64_t problems = 0;
   std::vector<std::string> problem_lines;
   bool stopped = false;
@@ -71,8 +72,10 @@ void walk(const std::string& start, dev_t device, const std::unordered_set<std::
       }
       if (counts.stopped) return;
       std::string child = join(path, name);
-      if (kind == EntryKind::Folder && mount_points.count(child) != 0) {
+      // Checked before any stat: a hung network mount is never touched.
+      if ((kind == EntryKind::Folder || kind == EntryKind::Unknown) && mount_points.count(child) != 0) {
         ++counts.not_entered;
+        if (counts.not_entered_paths.size() < kProblemLinesShown) counts.not_entered_paths.push_back(child);
         return;
       }
       struct stat info {};
@@ -156,7 +159,8 @@ int tool_chkdsk(CommandContext& context, const CommandArgs& args) {
   report.line("  " + with_thousands(counts.folders) + " index entries processed.");
   if (counts.not_entered > 0)
     report.line("  " + with_thousands(counts.not_entered) +
-                " mount points of other file systems were not entered.");
+                " mount points of other file systems were not entered:");
+  for (const std::string& path : counts.not_entered_paths) report.line("    " + printable(path));
   report.line("Index verification completed.");
   report.line();
   for (const std::string& problem : counts.problem_lines) report.line(problem);

@@ -215,3 +215,21 @@ TEST(Chkdsk, RefusesToRepair) {
 
 }  // namespace
 }  // namespace cmd_standin
+
+namespace cmd_standin {
+namespace {
+
+TEST(Chkdsk, NamesButNeverEntersAnotherFileSystem) {
+  ScratchFolder folder;
+  ::mkdir(folder.file("net").c_str(), 0755);
+  write_file(folder.file("net/hidden.txt"), "");
+  write_file(folder.file("top.txt"), "x");
+  MadeRoots made(folder.path(), "net");
+  auto result = run_with(folder.path(), made.roots, "/c chkdsk");
+  EXPECT_HAS(result.out, "  1 mount points of other file systems were not entered:\n");
+  EXPECT_HAS(result.out, "/net\n");
+  EXPECT_HAS(result.out, " KB in 1 files.\n");  // top.txt, not net/hidden.txt
+}
+
+}  // namespace
+}  // namespace cmd_standin
