@@ -181,12 +181,12 @@ build_glew() {
 }
 
 build_program() {
-  log "building vestramok.exe"
+  log "building vestramok.exe and its Windows tests"
   cmake -S "$repo_dir" -B "$build_dir" -G "Unix Makefiles" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DVESTRAMOK_WIN_PREFIX="$prefix_dir" \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build_dir" -j "$jobs" --target vestramok
+  cmake --build "$build_dir" -j "$jobs" --target vestramok win32_tests
 }
 
 install_host_packages

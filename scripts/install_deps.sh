@@ -10,6 +10,8 @@ packages=(
   console-data
   xvfb xdotool x11-utils
   tree procps iproute2
+  # The Windows build (scripts/build_windows.sh) and its tests under Wine.
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix dpkg-dev wine wine64
 )
 
 missing=()

@@ -1,0 +1,118 @@
+// The window loop on Windows. freeglut's window procedure destroys the
+// window on WM_CLOSE, drops the Pause key, hands Ctrl+Break on as the
+// character of Ctrl+C, and passes Alt+F4 to the system, which turns it into
+// WM_CLOSE. So freeglut's window is subclassed: every message reaches
+// native_window_proc first, which takes these out for the runtime and passes
+// all else on to freeglut's procedure.
+#include <windows.h>
+
+#include <GL/freeglut.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "window_loop.h"
+
+namespace platform {
+
+namespace {
+
+struct NativeFilter {
+  GlutWindow* window = nullptr;
+  WNDPROC freeglut_proc = nullptr;
+  // Ctrl+Break's key message is followed by the character 3, which must not
+  // reach freeglut as a typed Ctrl+C.
+  bool break_character_due = false;
+};
+
+// Window thread only, like every window message.
+NativeFilter filter;
+
+Modifiers held_modifiers() {
+  return Modifiers{.shift = GetKeyState(VK_SHIFT) < 0,
+                   .ctrl = GetKeyState(VK_CONTROL) < 0,
+                   .alt = GetKeyState(VK_MENU) < 0};
+}
+
+void press(SpecialKey key) {
+  filter.window->key_pressed(
+      KeyPress{.kind = KeyPress::Kind::Special, .special = key, .mods = held_modifiers()});
+}
+
+// True when the key went to the runtime and must not reach freeglut.
+bool take_key_down(UINT message, WPARAM virtual_key, LPARAM flags) {
+  filter.break_character_due = false;
+  switch (virtual_key) {
+    case VK_PAUSE: press(SpecialKey::Pause); return true;
+    case VK_CANCEL:
+      filter.break_character_due = true;
+      press(SpecialKey::Break);
+      return true;
+    case VK_F4:
+      if (message != WM_SYSKEYDOWN || (HIWORD(flags) & KF_ALTDOWN) == 0) return false;
+      press(SpecialKey::F4);
+      return true;
+    default: return false;
+  }
+}
+
+LRESULT CALLBACK native_window_proc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_CLOSE:
+      filter.window->close_button_pressed();
+      return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (take_key_down(message, w, l)) return 0;
+      break;
+    case WM_CHAR:
+      if (filter.break_character_due && w == 3) {
+        filter.break_character_due = false;
+        return 0;
+      }
+      break;
+    case WM_SYSCOMMAND:
+      // F10 or Alt pressed alone would put the window into menu mode, where
+      // the next key goes to the system menu instead of the program.
+      if ((w & 0xFFF0) == SC_KEYMENU && l == 0) return 0;
+      break;
+  }
+  return CallWindowProcA(filter.freeglut_proc, window, message, w, l);
+}
+
+// freeglut names no window handle; its window is the one whose device
+// context the current OpenGL context draws to.
+void install_native_filter(GlutWindow& window) {
+  const HWND handle = WindowFromDC(wglGetCurrentDC());
+  filter.window = &window;
+  filter.freeglut_proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(handle, GWLP_WNDPROC));
+  SetWindowLongPtrA(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(native_window_proc));
+}
+
+DWORD milliseconds_until(std::chrono::steady_clock::time_point when) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - std::chrono::steady_clock::now());
+  return DWORD(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+}  // namespace
+
+void run_window_loop(GlutWindow& window) {
+  using Clock = std::chrono::steady_clock;
+  install_native_filter(window);
+  Clock::time_point next_tick = Clock::now();
+  for (;;) {
+    glutMainLoopEvent();
+    if (Clock::now() >= next_tick) {
+      window.redraw_tick();
+      next_tick = std::max(next_tick + std::chrono::milliseconds(redraw_interval_ms), Clock::now());
+    }
+    // Sleep until a message comes or the next redraw is due.
+    MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds_until(next_tick), QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
+  }
+}
+
+// Windows has one desktop per session; there is no display to name.
+std::string window_display_name() { return {}; }
+
+}  // namespace platform

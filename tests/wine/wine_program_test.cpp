@@ -1,0 +1,289 @@
+// The Windows build as a user of Windows meets it, under Wine: the
+// cross-built vestramok.exe in a folder of its own on a virtual X server,
+// keys typed with xdotool, the screen read back from screenshots, and every
+// command run by Wine's own interpreter and tools.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "menu_screen.h"
+#include "program_run.h"
+#include "x11_client.h"
+#include "xvfb_server.h"
+// Xlib's macros (None, Bool) clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Wine's first start in a fresh prefix takes long; later ones a few seconds.
+constexpr auto window_timeout = 90s;
+constexpr auto scan_timeout = 90s;
+constexpr auto screen_timeout = 10s;
+constexpr auto exit_timeout = 15s;
+const std::string caption = "VESTRAMOK Ver 2.0";
+const fs::path windows_build = WINDOWS_BUILD_DIR;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The captions of the top-level windows a user can see.
+std::vector<std::string> visible_captions(const std::string& display_name) {
+  std::vector<std::string> captions;
+  Display* display = XOpenDisplay(display_name.c_str());
+  if (display == nullptr) return captions;
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes{};
+    char* name = nullptr;
+    if (XGetWindowAttributes(display, children[i], &attributes) &&
+        attributes.map_state == IsViewable && XFetchName(display, children[i], &name) && name) {
+      captions.emplace_back(name);
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  XCloseDisplay(display);
+  return captions;
+}
+
+class WineProgram : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("WINEPREFIX", (windows_build / "wineprefix").c_str(), 1);
+    setenv("WINEDEBUG", "-all", 1);
+    // No offer to install Wine's .NET and HTML engines into a new prefix.
+    setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+  }
+
+  void SetUp() override {
+    ASSERT_FALSE(server_.display_name().empty()) << "Xvfb did not start";
+    client_ = std::make_unique<screen::X11Client>(server_.display_name());
+    ASSERT_TRUE(client_->connected());
+    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    folder_ = windows_build / "wine-run" / name;
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    fs::copy_file(windows_build / "dist" / "vestramok.exe", folder_ / "vestramok.exe");
+  }
+
+  // Whatever Wine still runs (Notepad, the interpreter) ends with the test.
+  void TearDown() override {
+    program_.reset();
+    screen::run_to_end(WINESERVER_PROGRAM, {"-k"}, server_.display_name(), exit_timeout);
+  }
+
+  // Starts the program from a folder other than its own and waits for the
+  // menu's prompt.
+  void start() {
+    program_ = std::make_unique<screen::ProgramRun>(
+        WINE_PROGRAM, std::vector<std::string>{(folder_ / "vestramok.exe").string()},
+        server_.display_name());
+    ASSERT_TRUE(program_->started());
+    const auto found = client_->find_window(caption, window_timeout);
+    ASSERT_TRUE(found) << "no window captioned \"" << caption << "\"";
+    window_ = *found;
+    ASSERT_TRUE(client_->wait_for_row(window_, 21, " > Select an option: ", screen_timeout))
+        << "no menu prompt";
+    client_->give_keyboard(window_);
+  }
+
+  // Reads the screen until `text` stands at `row`, `column`.
+  std::optional<screen::DecodedScreen> wait_for_text(int row, int column, const std::string& text,
+                                                     std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      screen::DecodedScreen s = client_->read_screen(window_);
+      if (s.row_text(row).substr(std::size_t(column - 1), text.size()) == text) return s;
+      if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+      std::this_thread::sleep_for(50ms);
+    }
+  }
+
+  bool type_line(const std::string& text) { return screen::type_line(server_.display_name(), text); }
+  bool type_keys(const std::vector<std::string>& keys) {
+    return screen::type_keys(server_.display_name(), keys);
+  }
+
+  // Notepad shows the report; the interpreter that started it waits for it
+  // and is hidden meanwhile. Closing it as a user would lets the scan end.
+  void close_notepad_with(const std::string& report) {
+    const auto notepad = client_->find_window(report + " - Notepad", scan_timeout);
+    ASSERT_TRUE(notepad) << "Notepad was not handed " << report;
+    for (const std::string& shown : visible_captions(server_.display_name())) {
+      EXPECT_EQ(shown.find("cmd.exe"), std::string::npos) << "a visible window: " << shown;
+    }
+    client_->press_close_button(*notepad);
+  }
+
+  // Waits for the end pause and checks the scan's status panel: each DONE
+  // line ends in column 79.
+  void expect_scan_finished(const std::vector<int>& done_rows, const std::string& open_line) {
+    const auto s = wait_for_text(8, 41, "Press any Key", scan_timeout);
+    ASSERT_TRUE(s) << "no end pause";
+    EXPECT_EQ(s->row_text(4).substr(40, 28), "Scan started... please wait.");
+    for (const int row : done_rows) {
+      EXPECT_EQ(s->row_text(row).substr(74, 5), "DONE!") << "row " << row << ": " << s->row_text(row);
+    }
+    EXPECT_EQ(s->row_text(6).substr(40, 29), "Scan is finisched. For result");
+    EXPECT_EQ(s->row_text(7).substr(40, open_line.size()), open_line);
+  }
+
+  // Any key ends the pause; the menu comes back, and "q" ends the program.
+  void quit_from_end_pause() {
+    ASSERT_TRUE(type_keys({"space"}));
+    ASSERT_TRUE(wait_for_text(8, 1, scan_console::menu_box_lines()[7], screen_timeout))
+        << "the menu did not come back";
+    ASSERT_TRUE(type_line("q"));
+    EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0);
+  }
+
+  std::vector<fs::path> temporary_logs() const {
+    std::vector<fs::path> logs;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      if (entry.path().extension() == ".$tmp") logs.push_back(entry.path());
+    }
+    return logs;
+  }
+
+  // The report Wine's tools write for the system scan's lines, made by
+  // Wine's interpreter in a folder of its own beside the program's.
+  std::string reference_system_report() {
+    const fs::path reference = folder_.parent_path() / "reference-system-report";
+    fs::remove_all(reference);
+    fs::create_directories(reference);
+    const fs::path previous = fs::current_path();
+    fs::current_path(reference);
+    screen::run_to_end(WINE_PROGRAM,
+                       {"cmd", "/c",
+                        "systeminfo > log_01.$tmp& vol > log_02.$tmp& compact > log_03.$tmp& "
+                        "driverquery /v > log_04.$tmp& gpresult /z > log_05.$tmp& "
+                        "copy *.$tmp vsmk-sysinfo.txt > nul"},
+                       server_.display_name(), scan_timeout);
+    fs::current_path(previous);
+    return read_file(reference / "vsmk-sysinfo.txt");
+  }
+
+  screen::XvfbServer server_;
+  std::unique_ptr<screen::X11Client> client_;
+  std::unique_ptr<screen::ProgramRun> program_;
+  screen::WindowId window_ = 0;
+  fs::path folder_;
+};
+
+// The box's lines, the red banner and notice bars over them, the prompt.
+TEST_F(WineProgram, ShowsTheMenuWithItsCaption) {
+  start();
+  const screen::DecodedScreen s = client_->read_screen(window_);
+  const auto& box = scan_console::menu_box_lines();
+  for (int row = 1; row <= int(box.size()); ++row) {
+    if (row == 2 || row == 19) continue;
+    EXPECT_EQ(s.row_text(row), box[row - 1]) << "row " << row;
+  }
+  EXPECT_EQ(s.row_text(2), "\xB3" + std::string(29, ' ') + "-[VESTRAMOK Ver 2.0]-" +
+                               std::string(28, ' ') + "\xB3");
+  EXPECT_EQ(s.row_text(21).substr(0, 21), " > Select an option: ");
+  for (const int row : {1, 2, 10, 19, 21}) {
+    for (const int column : {1, 2, 40, 79, 80}) {
+      const bool bar = (row == 2 || row == 19) && column >= 2 && column <= 79;
+      EXPECT_EQ(s.cell(row, column).background, bar ? 4 : 1) << row << "," << column;
+    }
+  }
+  EXPECT_EQ(s.cell(2, 31).foreground, 15);
+  EXPECT_EQ(s.cell(21, 2).foreground, 15);
+  EXPECT_EQ(client_->caption(window_), caption);
+}
+
+TEST_F(WineProgram, SystemScanLeavesWhatWinesToolsWroteAndNoTemporaryLog) {
+  start();
+  ASSERT_TRUE(type_line("s"));
+  close_notepad_with("vsmk-sysinfo.txt");
+  expect_scan_finished({5}, "open VSMK-SYSINFO.TXT");
+
+  const std::string report = read_file(folder_ / "vsmk-sysinfo.txt");
+  EXPECT_NE(report.find("Volume Serial Number is"), std::string::npos) << report;
+  EXPECT_EQ(report, reference_system_report());
+  EXPECT_TRUE(temporary_logs().empty());
+  quit_from_end_pause();
+}
+
+// Wine has no tree; the scan runs on all the same.
+TEST_F(WineProgram, DirectoryScanWithoutItsToolStillFinishes) {
+  start();
+  ASSERT_TRUE(type_line("d"));
+  close_notepad_with("vsmk-dir.txt");
+  expect_scan_finished({5}, "open VSMK-DIR.TXT");
+  EXPECT_TRUE(fs::exists(folder_ / "vsmk-dir.txt"));
+  quit_from_end_pause();
+}
+
+TEST_F(WineProgram, QuitEndsWithExitCodeZero) {
+  start();
+  ASSERT_TRUE(type_line("q"));
+  EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0);
+}
+
+TEST_F(WineProgram, CloseButtonEndsWithExitCodeZero) {
+  start();
+  client_->press_close_button(window_);
+  EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0);
+}
+
+// The close button asks; it destroys nothing. While Notepad holds the
+// interpreter, the window stays and the program waits for the command.
+TEST_F(WineProgram, CloseButtonDuringACommandEndsTheProgramOnceTheCommandHasEnded) {
+  start();
+  ASSERT_TRUE(type_line("s"));
+  const auto notepad = client_->find_window("vsmk-sysinfo.txt - Notepad", scan_timeout);
+  ASSERT_TRUE(notepad);
+  client_->press_close_button(window_);
+  EXPECT_FALSE(program_->wait_for_exit(2s)) << "ended while the command still ran";
+  EXPECT_TRUE(client_->find_window(caption, 0ms)) << "the window was destroyed";
+  client_->press_close_button(*notepad);
+  EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0);
+}
+
+class WineProgramKeys : public WineProgram, public testing::WithParamInterface<const char*> {};
+
+TEST_P(WineProgramKeys, EndTheProgramWithExitCodeZero) {
+  start();
+  ASSERT_TRUE(type_keys({GetParam()}));
+  EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AltF4AndCtrlBreak, WineProgramKeys, testing::Values("alt+F4", "ctrl+Pause"));
+
+// The key that ends a pause is swallowed: "x" never reaches the line, so
+// the line is "q".
+TEST_F(WineProgram, PauseHoldsUntilTheNextKeyWhichIsSwallowed) {
+  start();
+  ASSERT_TRUE(type_keys({"Pause"}));
+  ASSERT_TRUE(type_keys({"x"}));
+  ASSERT_TRUE(type_line("q"));
+  EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0);
+}
+
+TEST_F(WineProgram, Win32UnitTestsPass) {
+  EXPECT_EQ(screen::run_to_end(WINE_PROGRAM, {(windows_build / "tests/win32/win32_tests.exe").string()},
+                               server_.display_name(), scan_timeout),
+            0);
+}
+
+}  // namespace
