@@ -3,6 +3,7 @@
 // step. Each platform shows them as native modal dialogs.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -15,5 +16,8 @@ class MessageBoxes {
   // An OK box; returns when it is closed.
   virtual void alert(const std::string& caption, const std::string& text) = 0;
 };
+
+// The boxes of this platform.
+std::unique_ptr<MessageBoxes> make_message_boxes();
 
 }  // namespace platform

@@ -1,0 +1,99 @@
+// The window loop on X11. freeglut on X11 destroys its window when the
+// close button is pressed and drops Pause and Break, so each event is
+// looked at when Xlib turns it from the wire into an XEvent, before it
+// reaches Xlib's queue: the close button's WM_DELETE_WINDOW message and
+// presses of the Pause key are taken out there and go to the runtime; all
+// else passes on to freeglut. This catches them whoever reads the
+// connection, freeglut's own event loop included.
+//
+// The hook runs inside Xlib's reading, with the connection locked, so it
+// makes no Xlib call: the atoms and key codes are looked up beforehand.
+#include "window_loop.h"
+
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <poll.h>
+// Xlib's interface for hooking the event conversion; it defines min and max
+// as macros, so it comes after every standard header.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+// X.h names its key event type KeyPress, as the runtime names a key press.
+constexpr int x_key_press_event = KeyPress;
+#undef KeyPress
+
+namespace platform {
+
+namespace {
+
+using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
+
+struct NativeFilter {
+  GlutWindow* window = nullptr;
+  Atom wm_protocols = None;
+  Atom wm_delete_window = None;
+  KeyCode pause_key = 0;
+  KeyCode break_key = 0;
+  WireToEvent convert_client_message = nullptr;
+  WireToEvent convert_key_press = nullptr;
+};
+
+NativeFilter filter;
+
+Bool take_close_button(Display* display, XEvent* event, xEvent* wire) {
+  if (!filter.convert_client_message(display, event, wire)) return False;
+  const XClientMessageEvent& message = event->xclient;
+  if (message.message_type == filter.wm_protocols && message.format == 32 &&
+      Atom(message.data.l[0]) == filter.wm_delete_window) {
+    filter.window->close_button_pressed();
+    return False;
+  }
+  return True;
+}
+
+// Pause with Ctrl is Ctrl+Break; a keyboard whose Break is a key code of
+// its own gives Break.
+Bool take_pause_key(Display* display, XEvent* event, xEvent* wire) {
+  if (!filter.convert_key_press(display, event, wire)) return False;
+  const XKeyEvent& key = event->xkey;
+  const bool is_pause = key.keycode == filter.pause_key;
+  const bool is_break = key.keycode == filter.break_key && filter.break_key != filter.pause_key;
+  if (!is_pause && !is_break) return True;
+  filter.window->key_pressed(KeyPress{
+      .kind = KeyPress::Kind::Special,
+      .special = is_break ? SpecialKey::Break : SpecialKey::Pause,
+      .mods = Modifiers{.shift = (key.state & ShiftMask) != 0,
+                        .ctrl = (key.state & ControlMask) != 0,
+                        .alt = (key.state & Mod1Mask) != 0}});
+  return False;
+}
+
+void install_native_filter(Display* display, GlutWindow& window) {
+  filter.window = &window;
+  filter.wm_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+  filter.wm_delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
+  filter.pause_key = XKeysymToKeycode(display, XK_Pause);
+  filter.break_key = XKeysymToKeycode(display, XK_Break);
+  filter.convert_client_message = XESetWireToEvent(display, ClientMessage, take_close_button);
+  filter.convert_key_press = XESetWireToEvent(display, x_key_press_event, take_pause_key);
+}
+
+}  // namespace
+
+void run_window_loop(GlutWindow& window) {
+  Display* display = glXGetCurrentDisplay();
+  install_native_filter(display, window);
+  pollfd connection{.fd = ConnectionNumber(display), .events = POLLIN, .revents = 0};
+  for (;;) {
+    const int wait_ms = window.handle_events();
+    // Sleep until the window system has something or the next redraw is
+    // due; XPending also sends what is still buffered.
+    if (XPending(display) == 0) poll(&connection, 1, wait_ms);
+  }
+}
+
+std::string window_display_name() { return DisplayString(glXGetCurrentDisplay()); }
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+// The runtime's four threads: the window thread (the caller's, which ends
+// up in the window's event loop), the program thread, the timer thread and
+// the main-loop thread. They share no lock; each hand-over is one of the
+// words of RuntimeSignals, the keyboard ring or the frame slots.
+#include "runtime_start.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <thread>
+
+#include "critical_errors.h"
+#include "frame_slots.h"
+#include "glut_window.h"
+#include "lock_keys.h"
+#include "main_loop.h"
+#include "process_launcher.h"
+#include "window_loop.h"
+#include "working_folder.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int timer_look_interval_ms = 16;
+
+// Runs the program's routine. A routine that stops for good (the program
+// ends or closes) or simply returns leaves the rest to the main-loop
+// thread; running out of memory and arithmetic faults are fatal.
+void run_program_thread(Runtime& runtime, RuntimeSignals& signals, MessageBoxes& boxes,
+                        void (*routine)(Runtime&)) {
+  report_arithmetic_faults(boxes);
+  try {
+    routine(runtime);
+    signals.close_request.store(true, std::memory_order_release);
+  } catch (const ProgramThreadStop&) {
+  } catch (const std::bad_alloc&) {
+    end_with_critical_error(boxes, error_out_of_memory);
+  }
+  signals.program_thread_stopped.store(true, std::memory_order_release);
+}
+
+// The program defines no timed events, so the timer thread only waits for
+// the stop and acknowledges it.
+void run_timer_thread(RuntimeSignals& signals) {
+  while (!signals.stopping()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(timer_look_interval_ms));
+  }
+  signals.timer_thread_stopped.store(true, std::memory_order_release);
+}
+
+}  // namespace
+
+int run_text_screen_program(int argc, char** argv, void (*routine)(Runtime&)) {
+  const std::string folder = executable_folder();
+  make_current_folder(folder);
+
+  // Nothing here is ever destroyed: the process ends with _exit while all
+  // threads still hold references.
+  TextPage page;
+  KeyboardRing keys;
+  RuntimeSignals signals;
+  TitleBox title;
+  FrameSlots frames;
+  const std::unique_ptr<ProcessLauncher> launcher = make_process_launcher(folder);
+  Shell shell(*launcher, signals);
+  const std::unique_ptr<MessageBoxes> boxes = make_message_boxes();
+  Runtime runtime(RuntimeParts{page, keys, signals, title, shell, *boxes});
+
+  std::thread(run_program_thread, std::ref(runtime), std::ref(signals), std::ref(*boxes), routine)
+      .detach();
+  std::thread(run_timer_thread, std::ref(signals)).detach();
+
+  GlutWindow window(WindowParts{keys, signals, title, frames, *boxes});
+  window.open(argc, argv);
+
+  const std::unique_ptr<LockKeyWatch> lock_keys = make_lock_key_watch(window_display_name());
+  MainLoop main_loop(MainLoopParts{page, frames, signals, *lock_keys});
+  std::thread(run_main_loop, std::ref(main_loop), std::ref(signals)).detach();
+
+  run_window_loop(window);
+}
+
+}  // namespace platform

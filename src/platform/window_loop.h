@@ -1,0 +1,20 @@
+// The window thread's event loop, which differs per window system: it
+// feeds freeglut its events and offers every native event to the runtime
+// first, so that the close button, Pause and Ctrl+Break reach it.
+#pragma once
+
+#include <string>
+
+#include "glut_window.h"
+
+namespace platform {
+
+// Runs on the window thread, after GlutWindow::open, for the life of the
+// process.
+[[noreturn]] void run_window_loop(GlutWindow& window);
+
+// Which display the window opened on, for the other connections the
+// runtime makes to it. After GlutWindow::open.
+std::string window_display_name();
+
+}  // namespace platform

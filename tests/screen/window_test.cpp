@@ -1,0 +1,257 @@
+// The window as a user sees it: the test program on a virtual X server of
+// its own, keys typed with xdotool, the screen read back from screenshots.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "x11_client.h"
+#include "xvfb_server.h"
+
+using namespace std::chrono_literals;
+using screen::DecodedScreen;
+using screen::WindowSize;
+
+namespace {
+
+constexpr auto window_timeout = 10s;
+constexpr auto screen_timeout = 5s;
+constexpr auto exit_timeout = 5s;
+const WindowSize client_size{640, 400};
+const WindowSize screen_size{screen::screen_width, screen::screen_height};
+
+class EchoWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(server_.display_name().empty()) << "Xvfb did not start";
+    client_ = std::make_unique<screen::X11Client>(server_.display_name());
+    ASSERT_TRUE(client_->connected());
+  }
+
+  // Starts the program and waits for its first screen.
+  void start(const std::vector<std::string>& args = {}) {
+    program_ = std::make_unique<screen::ProgramRun>(ECHO_PROGRAM, args, server_.display_name());
+    ASSERT_TRUE(program_->started());
+    const auto found = client_->find_window("Echo Test", window_timeout);
+    ASSERT_TRUE(found) << "no window captioned \"Echo Test\"";
+    window_ = *found;
+    client_->move_to_origin(window_);
+    ASSERT_TRUE(client_->wait_for_row(window_, 1, "ECHO READY", screen_timeout));
+    client_->give_keyboard(window_);
+  }
+
+  bool type_line(const std::string& text) { return screen::type_line(server_.display_name(), text); }
+  bool type_keys(const std::vector<std::string>& keys) {
+    return screen::type_keys(server_.display_name(), keys);
+  }
+  // The row where the program echoes the n-th line typed (from 1).
+  static int echo_row(int n) { return 3 + 2 * n - 1; }
+
+  screen::XvfbServer server_;
+  std::unique_ptr<screen::X11Client> client_;
+  std::unique_ptr<screen::ProgramRun> program_;
+  screen::WindowId window_ = 0;
+};
+
+TEST_F(EchoWindow, ShowsThePageInItsColoursAndGlyphs) {
+  start();
+  const DecodedScreen s = client_->read_screen(window_);
+  EXPECT_EQ(s.row_text(1), "ECHO READY" + std::string(70, ' '));
+  EXPECT_EQ(s.cell(1, 1).foreground, 15);
+  EXPECT_EQ(s.cell(1, 1).background, 1);
+  EXPECT_EQ(s.cell(12, 40).background, 1);  // cleared in blue
+  EXPECT_EQ(s.row_text(25).substr(0, 12), "\xC9\xCD\xBB\xB3\xDB status");
+  EXPECT_EQ(s.cell(25, 1).foreground, 14);
+  EXPECT_EQ(s.cell(25, 1).background, 4);
+  EXPECT_EQ(s.row_text(3).substr(0, 3), " > ");
+}
+
+TEST_F(EchoWindow, ClientAreaIs640By400AndCaptionIsTheProgramsOwn) {
+  start();
+  EXPECT_EQ(client_->size(window_), client_size);
+  EXPECT_EQ(client_->caption(window_), "Echo Test");
+}
+
+TEST_F(EchoWindow, CaptionIsUntitledUntilTheProgramSetsOne) {
+  program_ = std::make_unique<screen::ProgramRun>(ECHO_PROGRAM, std::vector<std::string>{"--title-delay-ms=1500"},
+                                                  server_.display_name());
+  const auto untitled = client_->find_window("Untitled", window_timeout);
+  ASSERT_TRUE(untitled);
+  EXPECT_EQ(client_->caption(*untitled), "Untitled");
+  const auto titled = client_->find_window("Echo Test", window_timeout);
+  ASSERT_TRUE(titled);
+  EXPECT_EQ(*titled, *untitled);
+}
+
+TEST_F(EchoWindow, TypedLineIsEchoedWithTheCursorAtThePrompt) {
+  start();
+  const auto prompt = client_->wait_for_row(window_, 3, " > ", screen_timeout);
+  ASSERT_TRUE(prompt);
+  EXPECT_TRUE(type_line("Hello, World"));  // the comma is taken back
+  const auto echoed = client_->wait_for_row(window_, echo_row(1), "[Hello World]", screen_timeout);
+  ASSERT_TRUE(echoed);
+  EXPECT_EQ(echoed->row_text(3).substr(0, 15), " > Hello World ");
+}
+
+TEST_F(EchoWindow, CursorShowsWhileALineIsRead) {
+  start();
+  ASSERT_TRUE(type_keys({"a", "b"}));
+  // The cursor blinks: look until it is seen after the two echoed keys.
+  bool seen = false;
+  const auto deadline = std::chrono::steady_clock::now() + screen_timeout;
+  while (!seen && std::chrono::steady_clock::now() < deadline) {
+    const auto cursor = client_->read_screen(window_).cursor();
+    seen = cursor && *cursor == screen::CursorPosition{3, 6};
+  }
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(EchoWindow, ResizeIsUndone) {
+  start();
+  client_->resize(window_, 800, 600);
+  EXPECT_TRUE(client_->wait_for_size(window_, client_size, screen_timeout))
+      << client_->size(window_).width << "x" << client_->size(window_).height;
+}
+
+TEST_F(EchoWindow, AltEnterStepsThroughFullScreenAndBack) {
+  start();
+  for (int step = 1; step <= 4; ++step) {
+    ASSERT_TRUE(type_keys({"alt+Return"}));
+    EXPECT_TRUE(client_->wait_for_size(window_, screen_size, screen_timeout)) << "step " << step;
+  }
+  // Keeping the proportions on a 4:3 screen leaves black bars above and
+  // below the 1024 x 640 picture.
+  const std::vector<screen::Rgb> pixels = client_->capture(window_, screen::screen_width, screen::screen_height);
+  ASSERT_EQ(pixels.size(), std::size_t(screen::screen_width * screen::screen_height));
+  EXPECT_EQ(pixels[10 * screen::screen_width + 500], 0x000000u);
+  EXPECT_EQ(pixels[400 * screen::screen_width + 500], 0x0000AAu);
+
+  ASSERT_TRUE(type_keys({"alt+Return"}));
+  EXPECT_TRUE(client_->wait_for_size(window_, client_size, screen_timeout));
+  EXPECT_TRUE(client_->wait_for_row(window_, 1, "ECHO READY", screen_timeout));
+  // Alt+Enter adds nothing to the line.
+  ASSERT_TRUE(type_line("x"));
+  EXPECT_TRUE(client_->wait_for_row(window_, echo_row(1), "[x]", screen_timeout));
+}
+
+TEST_F(EchoWindow, StretchedFullScreenFillsTheScreen) {
+  start();
+  ASSERT_TRUE(type_keys({"alt+Return"}));
+  ASSERT_TRUE(client_->wait_for_size(window_, screen_size, screen_timeout));
+  const auto pixel = [](const std::vector<screen::Rgb>& pixels, int x, int y) {
+    return pixels[std::size_t(y * screen::screen_width + x)];
+  };
+  std::vector<screen::Rgb> pixels;
+  const auto deadline = std::chrono::steady_clock::now() + screen_timeout;
+  do {
+    pixels = client_->capture(window_, screen::screen_width, screen::screen_height);
+    ASSERT_EQ(pixels.size(), std::size_t(screen::screen_width * screen::screen_height));
+  } while (pixel(pixels, 1020, 760) != 0x0000AAu && std::chrono::steady_clock::now() < deadline);
+  // Row 25 fills the bottom 768 / 25 pixels: its blank in column 6 is red
+  // (x 64 to 76), the rest of the row blue to the right edge.
+  EXPECT_EQ(pixel(pixels, 1020, 760), 0x0000AAu);
+  EXPECT_EQ(pixel(pixels, 70, 745), 0xAA0000u);
+  EXPECT_EQ(pixel(pixels, 70, 767), 0xAA0000u);
+  EXPECT_EQ(pixel(pixels, 500, 5), 0x0000AAu);
+}
+
+TEST_F(EchoWindow, CloseButtonEndsWithExitCodeZero) {
+  start();
+  client_->press_close_button(window_);
+  EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0);
+}
+
+TEST_F(EchoWindow, QuitEndsWithExitCodeZero) {
+  start();
+  ASSERT_TRUE(type_line("quit"));
+  EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0);
+}
+
+TEST_F(EchoWindow, CloseKeysEndWithExitCodeZero) {
+  for (const char* keys : {"ctrl+Pause", "alt+F4"}) {
+    start();
+    ASSERT_TRUE(type_keys({keys}));
+    EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0) << keys;
+  }
+}
+
+TEST_F(EchoWindow, PauseSwallowsTheKeyThatEndsIt) {
+  start();
+  ASSERT_TRUE(type_keys({"Pause", "a", "b", "Return"}));
+  EXPECT_TRUE(client_->wait_for_row(window_, echo_row(1), "[b]", screen_timeout));
+}
+
+TEST_F(EchoWindow, NumLockWithCtrlPauses) {
+  start();
+  ASSERT_TRUE(type_keys({"keydown", "ctrl"}));
+  ASSERT_TRUE(type_keys({"Num_Lock"}));
+  std::this_thread::sleep_for(100ms);  // the main loop looks every 16 ms
+  ASSERT_TRUE(type_keys({"keyup", "ctrl"}));
+  ASSERT_TRUE(type_keys({"a", "b", "Return"}));
+  EXPECT_TRUE(client_->wait_for_row(window_, echo_row(1), "[b]", screen_timeout));
+}
+
+TEST_F(EchoWindow, OutOfMemoryShowsTheCriticalErrorBoxThenEndsWithZero) {
+  start();
+  ASSERT_TRUE(type_line("oom"));
+  const auto box = client_->find_window("Critical Error #7", window_timeout);
+  ASSERT_TRUE(box);
+  client_->give_keyboard(*box);
+  ASSERT_TRUE(type_keys({"Return"}));
+  EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0);
+}
+
+TEST_F(EchoWindow, ErrorBoxAnsweredYesGoesOnAndNoEnds) {
+  start();
+  ASSERT_TRUE(type_line("error"));
+  auto box = client_->find_window("Unhandled Error #5", window_timeout);
+  ASSERT_TRUE(box);
+  client_->give_keyboard(*box);
+  ASSERT_TRUE(type_keys({"y"}));
+  client_->give_keyboard(window_);
+  ASSERT_TRUE(type_line("on"));
+  EXPECT_TRUE(client_->wait_for_row(window_, echo_row(1), " > ", screen_timeout));
+
+  ASSERT_TRUE(type_line("error"));
+  box = client_->find_window("Unhandled Error #5", window_timeout);
+  ASSERT_TRUE(box);
+  client_->give_keyboard(*box);
+  ASSERT_TRUE(type_keys({"n"}));
+  EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0);
+}
+
+// Exit status 1 when the window library cannot start.
+TEST(WindowStart, WindowLibraryFailureEndsWithExitCodeOne) {
+  screen::XvfbServer server;
+  ASSERT_FALSE(server.display_name().empty());
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string display;
+  };
+  const Case cases[] = {
+      {"no display", {}, ""},
+      {"display that does not exist", {}, ":999"},
+      {"-geometry without its value", {"-geometry"}, server.display_name()},
+      {"-display without its value", {"-display"}, server.display_name()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(screen::run_to_end(ECHO_PROGRAM, c.args, c.display, 10s), 1) << c.what;
+  }
+}
+
+TEST(WindowStart, GeometryOptionIsTheWindowLibrarys) {
+  screen::XvfbServer server;
+  ASSERT_FALSE(server.display_name().empty());
+  screen::ProgramRun program(ECHO_PROGRAM, {"-geometry", "640x400+100+50"}, server.display_name());
+  screen::X11Client client(server.display_name());
+  const auto window = client.find_window("Echo Test", 10s);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(client.position(*window), (screen::WindowPosition{100, 50}));
+  EXPECT_TRUE(client.wait_for_row(*window, 1, "ECHO READY", 5s));
+}
+
+}  // namespace

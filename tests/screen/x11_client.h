@@ -1,0 +1,74 @@
+// The test's own connection to the X server: finds the program's window,
+// reads its size and caption, resizes it, presses its close button, gives
+// it the keyboard and takes screenshots of it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screen_decoder.h"
+
+using Display = struct _XDisplay;
+
+namespace screen {
+
+using WindowId = unsigned long;
+
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const WindowSize&) const = default;
+};
+
+struct WindowPosition {
+  int x = 0;
+  int y = 0;
+  bool operator==(const WindowPosition&) const = default;
+};
+
+class X11Client {
+ public:
+  explicit X11Client(const std::string& display_name);
+  ~X11Client();
+  X11Client(const X11Client&) = delete;
+  X11Client& operator=(const X11Client&) = delete;
+
+  bool connected() const { return display_ != nullptr; }
+
+  // A top-level window with this caption, looked for until `timeout`.
+  std::optional<WindowId> find_window(const std::string& caption, std::chrono::milliseconds timeout);
+  std::string caption(WindowId window);
+  WindowSize size(WindowId window);
+  WindowPosition position(WindowId window);
+  // Waits until the window has `expected` size; false on a timeout.
+  bool wait_for_size(WindowId window, WindowSize expected, std::chrono::milliseconds timeout);
+
+  void resize(WindowId window, int width, int height);
+  // Without a window manager a new window may stand partly off the screen,
+  // where no screenshot reaches; this places it as a manager would.
+  void move_to_origin(WindowId window);
+  // What a window manager sends when the close button is pressed.
+  void press_close_button(WindowId window);
+  void give_keyboard(WindowId window);
+
+  // The window's pixels from its top left corner, as 0xRRGGBB.
+  std::vector<Rgb> capture(WindowId window, int width, int height);
+  DecodedScreen read_screen(WindowId window);
+  // Reads the screen until `row` begins with `text`; the last screen read.
+  std::optional<DecodedScreen> wait_for_row(WindowId window, int row, const std::string& text,
+                                            std::chrono::milliseconds timeout);
+
+ private:
+  Display* display_ = nullptr;
+};
+
+// Types keys with xdotool (XTest) into the window that has the keyboard;
+// each key a name as xdotool takes it ("a", "Return", "alt+Return").
+bool type_keys(const std::string& display_name, const std::vector<std::string>& keys);
+// Types each character of `text` and then Return.
+bool type_line(const std::string& display_name, const std::string& text);
+
+}  // namespace screen
