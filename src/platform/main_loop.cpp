@@ -14,9 +14,10 @@ constexpr int acknowledgement_look_ms = 1;
 
 // The stop request is raised once; the threads acknowledge at their next
 // chance: the program thread at its next step boundary or within 10 ms of
-// waiting for a line, the timer thread within its own look interval.
+// waiting for a line, the timer thread, which waits on the word, at once.
 [[noreturn]] void end_process(RuntimeSignals& signals) {
   signals.stop_request.store(true, std::memory_order_release);
+  signals.stop_request.notify_all();
   while (!signals.program_thread_stopped.load(std::memory_order_acquire) ||
          !signals.timer_thread_stopped.load(std::memory_order_acquire)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(acknowledgement_look_ms));

@@ -4,7 +4,6 @@
 // words of RuntimeSignals, the keyboard ring or the frame slots.
 #include "runtime_start.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -24,8 +23,6 @@ namespace platform {
 
 namespace {
 
-constexpr int timer_look_interval_ms = 16;
-
 // Runs the program's routine. A routine that stops for good (the program
 // ends or closes) or simply returns leaves the rest to the main-loop
 // thread; running out of memory and arithmetic faults are fatal.
@@ -43,11 +40,10 @@ void run_program_thread(Runtime& runtime, RuntimeSignals& signals, MessageBoxes&
 }
 
 // The program defines no timed events, so the timer thread only waits for
-// the stop and acknowledges it.
+// the stop and acknowledges it. It sleeps on the stop word itself, which
+// the main-loop thread notifies, so that waiting costs no wake-ups.
 void run_timer_thread(RuntimeSignals& signals) {
-  while (!signals.stopping()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(timer_look_interval_ms));
-  }
+  signals.stop_request.wait(false, std::memory_order_acquire);
   signals.timer_thread_stopped.store(true, std::memory_order_release);
 }
 

@@ -14,16 +14,25 @@ constexpr int cell_height = 16;
 constexpr int screen_width = 640;
 constexpr int cursor_first_scanline = 14;
 
+// Where one cell's pixels lie in a larger picture.
+struct CellPixels {
+  const std::vector<Rgb>& pixels;
+  int stride;  // pixels per row of the picture
+  int left;
+  int top;
+  const Rgb* line(int y) const { return pixels.data() + (top + y) * stride + left; }
+};
+
 Rgb rgb_of(platform::Pixel p) { return (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF); }
 
 // One glyph row per scanline, bit 7 the leftmost pixel, set where the cell
 // shows `colour`.
 using CellBits = std::array<std::uint8_t, cell_height>;
 
-CellBits bits_of(const std::vector<Rgb>& pixels, int row, int column, Rgb colour) {
+CellBits bits_of(const CellPixels& cell, Rgb colour) {
   CellBits bits{};
   for (int y = 0; y < cell_height; ++y) {
-    const Rgb* line = pixels.data() + ((row - 1) * cell_height + y) * screen_width + (column - 1) * cell_width;
+    const Rgb* line = cell.line(y);
     for (int x = 0; x < cell_width; ++x) {
       if (line[x] == colour) bits[y] |= std::uint8_t(0x80 >> x);
     }
@@ -58,10 +67,10 @@ std::optional<DecodedCell> match(const CellBits& bits, int foreground, int backg
   return std::nullopt;
 }
 
-DecodedCell decode_cell(const std::vector<Rgb>& pixels, int row, int column) {
+DecodedCell decode(const CellPixels& cell) {
   std::vector<Rgb> colours;
   for (int y = 0; y < cell_height; ++y) {
-    const Rgb* line = pixels.data() + ((row - 1) * cell_height + y) * screen_width + (column - 1) * cell_width;
+    const Rgb* line = cell.line(y);
     for (int x = 0; x < cell_width; ++x) {
       if (std::find(colours.begin(), colours.end(), line[x]) == colours.end()) colours.push_back(line[x]);
     }
@@ -86,8 +95,8 @@ DecodedCell decode_cell(const std::vector<Rgb>& pixels, int row, int column) {
   for (const Reading& r : readings) {
     // Only colours 0 to 7 can be a background.
     if (r.background >= 8) continue;
-    if (auto cell = match(bits_of(pixels, row, column, r.foreground_colour), r.foreground, r.background)) {
-      return *cell;
+    if (auto found = match(bits_of(cell, r.foreground_colour), r.foreground, r.background)) {
+      return *found;
     }
   }
   return DecodedCell{};
@@ -124,9 +133,17 @@ DecodedScreen decode_screen(const std::vector<Rgb>& pixels) {
   DecodedScreen screen;
   if (pixels.size() < std::size_t(screen_width * 400)) return screen;
   for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) screen.cell(row, column) = decode_cell(pixels, row, column);
+    for (int column = 1; column <= 80; ++column) {
+      const CellPixels cell{pixels, screen_width, (column - 1) * cell_width, (row - 1) * cell_height};
+      screen.cell(row, column) = decode(cell);
+    }
   }
   return screen;
+}
+
+DecodedCell decode_cell(const std::vector<Rgb>& pixels) {
+  if (pixels.size() < std::size_t(cell_width * cell_height)) return DecodedCell{};
+  return decode(CellPixels{pixels, cell_width, 0, 0});
 }
 
 }  // namespace screen

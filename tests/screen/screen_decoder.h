@@ -44,6 +44,9 @@ class DecodedScreen {
 // `pixels` holds the 640 x 400 client area.
 DecodedScreen decode_screen(const std::vector<Rgb>& pixels);
 
+// One cell alone: `pixels` holds its 8 x 16 pixels.
+DecodedCell decode_cell(const std::vector<Rgb>& pixels);
+
 // The palette number of a colour, or -1.
 int palette_number(Rgb colour);
 

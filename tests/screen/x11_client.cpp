@@ -116,9 +116,10 @@ void X11Client::give_keyboard(WindowId window) {
   XSync(display_, False);
 }
 
-std::vector<Rgb> X11Client::capture(WindowId window, int width, int height) {
+std::vector<Rgb> X11Client::capture(WindowId window, int width, int height, int left, int top) {
   std::vector<Rgb> pixels;
-  XImage* image = XGetImage(display_, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+  XImage* image =
+      XGetImage(display_, window, left, top, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
   if (image == nullptr) return pixels;
   pixels.reserve(std::size_t(width * height));
   for (int y = 0; y < height; ++y) {
@@ -130,6 +131,10 @@ std::vector<Rgb> X11Client::capture(WindowId window, int width, int height) {
 
 DecodedScreen X11Client::read_screen(WindowId window) {
   return decode_screen(capture(window, frame_width, frame_height));
+}
+
+DecodedCell X11Client::read_cell(WindowId window, int row, int column) {
+  return decode_cell(capture(window, 8, 16, (column - 1) * 8, (row - 1) * 16));
 }
 
 std::optional<DecodedScreen> X11Client::wait_for_row(WindowId window, int row, const std::string& text,

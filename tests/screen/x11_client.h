@@ -54,9 +54,11 @@ class X11Client {
   void press_close_button(WindowId window);
   void give_keyboard(WindowId window);
 
-  // The window's pixels from its top left corner, as 0xRRGGBB.
-  std::vector<Rgb> capture(WindowId window, int width, int height);
+  // The window's pixels of the rectangle at `left`, `top`, as 0xRRGGBB.
+  std::vector<Rgb> capture(WindowId window, int width, int height, int left = 0, int top = 0);
   DecodedScreen read_screen(WindowId window);
+  // One cell alone, quicker than the whole screen.
+  DecodedCell read_cell(WindowId window, int row, int column);
   // Reads the screen until `row` begins with `text`; the last screen read.
   std::optional<DecodedScreen> wait_for_row(WindowId window, int row, const std::string& text,
                                             std::chrono::milliseconds timeout);

@@ -1,5 +1,6 @@
 // Num Lock and Ctrl on X11, through a connection of the main-loop thread's
-// own: the keyboard state the X server keeps, asked for on every pass.
+// own. The X server reports each change of the keyboard's modifier state
+// as an event, so a pass only reads what has arrived, with no round trip.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -15,8 +16,17 @@ class X11LockKeyWatch final : public LockKeyWatch {
   explicit X11LockKeyWatch(const std::string& display_name)
       : display_(XOpenDisplay(display_name.empty() ? nullptr : display_name.c_str())) {
     if (display_ == nullptr) return;
+    int event_base = 0;
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    if (!XkbQueryExtension(display_, nullptr, &event_base, nullptr, &major, &minor)) return;
+    xkb_event_ = event_base;
     num_lock_mask_ = XkbKeysymToModifiers(display_, XK_Num_Lock);
-    num_lock_was_on_ = num_lock_on(current_state());
+    constexpr unsigned long watched = XkbModifierStateMask | XkbModifierLockMask;
+    XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbStateNotify, watched, watched);
+    XkbStateRec state{};
+    XkbGetState(display_, XkbUseCoreKbd, &state);
+    num_lock_was_on_ = num_lock_on(state.locked_mods);
   }
   ~X11LockKeyWatch() override {
     if (display_ != nullptr) XCloseDisplay(display_);
@@ -24,25 +34,29 @@ class X11LockKeyWatch final : public LockKeyWatch {
   X11LockKeyWatch(const X11LockKeyWatch&) = delete;
   X11LockKeyWatch& operator=(const X11LockKeyWatch&) = delete;
 
+  // Each state change in turn, so that Ctrl released again before the
+  // pass still counts as held when Num Lock went on.
   bool ctrl_num_lock_switched_on() override {
-    if (display_ == nullptr) return false;
-    const XkbStateRec state = current_state();
-    const bool switched_on = num_lock_on(state) && !num_lock_was_on_;
-    num_lock_was_on_ = num_lock_on(state);
-    return switched_on && (state.mods & ControlMask) != 0;
+    if (xkb_event_ < 0) return false;
+    bool switched_on_with_ctrl = false;
+    while (XPending(display_) > 0) {
+      XkbEvent event{};
+      XNextEvent(display_, &event.core);
+      if (event.type != xkb_event_ || event.any.xkb_type != XkbStateNotify) continue;
+      const bool on = num_lock_on(event.state.locked_mods);
+      if (on && !num_lock_was_on_ && (event.state.mods & ControlMask) != 0) switched_on_with_ctrl = true;
+      num_lock_was_on_ = on;
+    }
+    return switched_on_with_ctrl;
   }
 
  private:
-  XkbStateRec current_state() const {
-    XkbStateRec state{};
-    XkbGetState(display_, XkbUseCoreKbd, &state);
-    return state;
-  }
-  bool num_lock_on(const XkbStateRec& state) const {
-    return num_lock_mask_ != 0 && (state.locked_mods & num_lock_mask_) != 0;
+  bool num_lock_on(unsigned locked_mods) const {
+    return num_lock_mask_ != 0 && (locked_mods & num_lock_mask_) != 0;
   }
 
   Display* display_ = nullptr;
+  int xkb_event_ = -1;  // the XKB extension's event code; -1 without XKB
   unsigned num_lock_mask_ = 0;
   bool num_lock_was_on_ = false;
 };

@@ -1,0 +1,81 @@
+#include "main_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+using platform::MainLoop;
+using platform::RuntimeSignals;
+
+namespace {
+
+class ScriptedLockKeys final : public platform::LockKeyWatch {
+ public:
+  bool ctrl_num_lock_switched_on() override { return std::exchange(switched_on, false); }
+  bool switched_on = false;
+};
+
+class MainLoopTest : public testing::Test {
+ protected:
+  platform::TextPage page_;
+  platform::FrameSlots frames_;
+  RuntimeSignals signals_;
+  ScriptedLockKeys lock_keys_;
+  MainLoop loop_{platform::MainLoopParts{page_, frames_, signals_, lock_keys_}};
+};
+
+}  // namespace
+
+TEST_F(MainLoopTest, EverySecondPassRendersWhatChanged) {
+  EXPECT_FALSE(loop_.run_pass(0));
+  EXPECT_NE(frames_.take_newest(), nullptr);  // the first pass draws the page
+  page_.print("x", false);
+  loop_.run_pass(16);
+  EXPECT_EQ(frames_.take_newest(), nullptr);
+  loop_.run_pass(32);
+  const platform::Frame* frame = frames_.take_newest();
+  ASSERT_NE(frame, nullptr);
+  // The "x" now stands in the frame's first cell: some pixel of it is lit.
+  bool lit = false;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 8; ++x) lit = lit || (*frame)[y * platform::frame_width + x] != (*frame)[0];
+  }
+  EXPECT_TRUE(lit);
+  loop_.run_pass(48);
+  loop_.run_pass(64);
+  EXPECT_EQ(frames_.take_newest(), nullptr);  // nothing changed
+}
+
+TEST_F(MainLoopTest, NumLockWithCtrlPauses) {
+  loop_.run_pass(0);
+  EXPECT_FALSE(signals_.paused.load());
+  lock_keys_.switched_on = true;
+  loop_.run_pass(16);
+  EXPECT_TRUE(signals_.paused.load());
+}
+
+TEST_F(MainLoopTest, WhenTheProcessMustEnd) {
+  struct Case {
+    bool close_button;
+    bool close_request;
+    bool command_running;
+    bool ends;
+  };
+  const Case cases[] = {
+      {false, false, false, false},
+      {true, false, false, true},
+      {true, false, true, true},   // the close button counts while a command runs
+      {false, true, false, true},
+      {false, true, true, false},  // a close request waits for the command
+  };
+  for (const Case& c : cases) {
+    RuntimeSignals signals;
+    ScriptedLockKeys lock_keys;
+    MainLoop loop(platform::MainLoopParts{page_, frames_, signals, lock_keys});
+    signals.close_button = c.close_button;
+    signals.close_request = c.close_request;
+    signals.command_running = c.command_running;
+    EXPECT_EQ(loop.run_pass(0), c.ends)
+        << c.close_button << c.close_request << c.command_running;
+  }
+}
