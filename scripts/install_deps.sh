@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  freeglut3-dev libglew-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
+  freeglut3-dev libglew-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libxtst-dev
   console-data
   xvfb xdotool x11-utils
   tree procps iproute2

@@ -1,0 +1,208 @@
+// VESTRAMOK as a user meets it: the program and its interpreter copied into a
+// folder whose path holds a blank and a dollar sign, started from another
+// folder, driven by keys typed into its window, its screen read back from
+// screenshots and its reports read from its folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "program_run.h"
+#include "x11_client.h"
+#include "xvfb_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+bool any_name_ends_with(const fs::path& folder, const std::string& ending) {
+  for (const auto& name : names_in(folder))
+    if (name.ends_with(ending)) return true;
+  return false;
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(server_.display_name().empty()) << "Xvfb did not start";
+    std::string pattern = (fs::temp_directory_path() / "vsmk e2e $HOME.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    fs::copy_file(VESTRAMOK_BINARY, folder_ / "vestramok");
+    fs::copy_file(CMD_STANDIN_BINARY, folder_ / "cmd");
+    // Started from elsewhere: the program must still work in its own folder.
+    started_from_ = fs::current_path();
+  }
+
+  void TearDown() override {
+    run_.reset();
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  // Starts the program and waits until its menu asks for a choice.
+  void start_program() {
+    run_ = std::make_unique<screen::ProgramRun>((folder_ / "vestramok").string(),
+                                                std::vector<std::string>{}, display());
+    ASSERT_TRUE(run_->started());
+    const auto window = client_.find_window("VESTRAMOK Ver 2.0", 10s);
+    ASSERT_TRUE(window) << "no window";
+    window_ = *window;
+    // What a window manager would do: a window partly off screen cannot be
+    // read back.
+    client_.move_to_origin(window_);
+    client_.give_keyboard(window_);
+    ASSERT_TRUE(client_.wait_for_row(window_, 21, " > Select an option: ", 10s))
+        << "no menu; the screen shows:\n" << shown();
+  }
+
+  const std::string& display() const { return server_.display_name(); }
+
+  // The screen as text, for failure messages.
+  std::string shown() {
+    const screen::DecodedScreen now = client_.read_screen(window_);
+    std::string text;
+    for (int row = 1; row <= 25; ++row) text += now.row_text(row) + "\n";
+    return text;
+  }
+
+  void type_line(const std::string& line) { ASSERT_TRUE(screen::type_line(display(), line)); }
+
+  // Reads the screen until `text` stands at `row`, `column`.
+  std::optional<screen::DecodedScreen> wait_for_text(int row, int column, const std::string& text,
+                                                     std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      screen::DecodedScreen shown = client_.read_screen(window_);
+      if (shown.row_text(row).substr(std::size_t(column - 1), text.size()) == text) return shown;
+      std::this_thread::sleep_for(50ms);
+    }
+    return std::nullopt;
+  }
+
+  // Ends the end pause with a key and quits from the menu.
+  void leave_and_quit() {
+    ASSERT_TRUE(screen::type_keys(display(), {"space"}));
+    ASSERT_TRUE(client_.wait_for_row(window_, 21, " > Select an option: ", 10s));
+    type_line("q");
+    EXPECT_EQ(run_->wait_for_exit(10s), 0);
+  }
+
+  screen::XvfbServer server_;
+  screen::X11Client client_{server_.display_name()};
+  fs::path folder_;
+  fs::path started_from_;
+  std::unique_ptr<screen::ProgramRun> run_;
+  screen::WindowId window_ = 0;
+};
+
+TEST_F(ProgramTest, ShowsTheMenuInItsCaptionedWindowAndQuitsWithExitCodeZero) {
+  ASSERT_NO_FATAL_FAILURE(start_program());
+  EXPECT_EQ(client_.caption(window_), "VESTRAMOK Ver 2.0");
+  EXPECT_EQ(client_.size(window_), (screen::WindowSize{640, 400}));
+  const screen::DecodedScreen menu = client_.read_screen(window_);
+  EXPECT_EQ(menu.row_text(2).substr(30, 21), "-[VESTRAMOK Ver 2.0]-");
+  EXPECT_EQ(menu.row_text(5).substr(1, 38), "  [F] Full Scan                       ");
+  EXPECT_EQ(menu.row_text(13).substr(3, 8), "[Q] Quit");
+  EXPECT_EQ(menu.cell(1, 1).ch, 0xDA);
+  EXPECT_EQ(menu.cell(3, 40).ch, 0xC2);
+  EXPECT_EQ(menu.cell(20, 80).ch, 0xD9);
+  // Bright white on blue, the bars bright white on red.
+  EXPECT_EQ(menu.cell(5, 5).foreground, 15);
+  EXPECT_EQ(menu.cell(5, 5).background, 1);
+  EXPECT_EQ(menu.cell(2, 35).background, 4);
+  EXPECT_EQ(menu.cell(2, 1).background, 1);
+  EXPECT_EQ(menu.cell(19, 79).background, 4);
+  type_line("q");
+  EXPECT_EQ(run_->wait_for_exit(10s), 0);
+}
+
+TEST_F(ProgramTest, SystemScanJoinsItsLogsIntoItsReportBesideTheProgram) {
+  ASSERT_NO_FATAL_FAILURE(start_program());
+  type_line("s");
+  const auto done = wait_for_text(8, 41, "Press any Key", 120s);
+  ASSERT_TRUE(done) << "the scan did not reach its end pause";
+  EXPECT_EQ(done->row_text(5).substr(40, 39), "System" + std::string(28, '.') + "DONE!");
+  EXPECT_EQ(done->row_text(7).substr(40, 21), "open VSMK-SYSINFO.TXT");
+
+  const std::string report = read_file(folder_ / "vsmk-sysinfo.txt");
+  EXPECT_NE(report.find("Host Name"), std::string::npos);  // systeminfo
+  EXPECT_NE(report.find("Serial Number"), std::string::npos);  // vol
+  EXPECT_FALSE(any_name_ends_with(folder_, ".$tmp"));
+  // A dollar sign swallowed by a shell would leave "log_01." behind.
+  EXPECT_FALSE(any_name_ends_with(folder_, "."));
+  EXPECT_FALSE(fs::exists(started_from_ / "vsmk-sysinfo.txt"));
+  EXPECT_FALSE(fs::exists(started_from_ / "log_01."));
+  leave_and_quit();
+}
+
+TEST_F(ProgramTest, DirectoryScanWritesItsTreeStraightIntoItsReport) {
+  std::ofstream(folder_ / "left by an earlier scan.$tmp") << "earlier\n";
+  ASSERT_NO_FATAL_FAILURE(start_program());
+  type_line("d");
+  const auto done = wait_for_text(8, 41, "Press any Key", 120s);
+  ASSERT_TRUE(done) << "the scan did not reach its end pause";
+  EXPECT_EQ(done->row_text(5).substr(40, 39), "Directory" + std::string(25, '.') + "DONE!");
+
+  const std::string listing = read_file(folder_ / "vsmk-dir.txt");
+  // The listing starts at the program's folder, although "cd\" ran before.
+  EXPECT_NE(listing.find("vestramok"), std::string::npos);
+  // and a listing of the file system's root would run to thousands of lines.
+  EXPECT_LT(std::count(listing.begin(), listing.end(), '\n'), 40);
+  // A direct scan leaves other scans' log files alone.
+  EXPECT_TRUE(fs::exists(folder_ / "left by an earlier scan.$tmp"));
+  leave_and_quit();
+}
+
+// The close button while a command runs: the command is awaited, the
+// program then ends with exit code 0, and the log files it left are joined
+// into the next scan's report and deleted.
+TEST_F(ProgramTest, CloseDuringACommandEndsAfterItAndTheNextScanTakesTheLogs) {
+  fs::rename(folder_ / "cmd", folder_ / "cmd-real");
+  fs::copy_file(SLOW_CMD_BINARY, folder_ / "cmd");
+  ASSERT_NO_FATAL_FAILURE(start_program());
+  type_line("t");
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!fs::exists(folder_ / "slow_command_started") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(fs::exists(folder_ / "slow_command_started"));
+
+  client_.press_close_button(window_);
+  EXPECT_FALSE(run_->wait_for_exit(500ms)) << "ended while its command still ran";
+  EXPECT_EQ(run_->wait_for_exit(10s), 0);
+  EXPECT_TRUE(fs::exists(folder_ / "log_09.$tmp"));
+  EXPECT_TRUE(fs::exists(folder_ / "log_10.$tmp"));
+  EXPECT_FALSE(fs::exists(folder_ / "vsmk-taskman.txt"));
+  const std::string task_list = read_file(folder_ / "log_09.$tmp");
+  ASSERT_NE(task_list.find("Image Name"), std::string::npos);
+
+  ASSERT_NO_FATAL_FAILURE(start_program());
+  type_line("s");
+  ASSERT_TRUE(wait_for_text(8, 41, "Press any Key", 120s));
+  const std::string report = read_file(folder_ / "vsmk-sysinfo.txt");
+  EXPECT_NE(report.find(task_list.substr(0, 200)), std::string::npos);
+  EXPECT_FALSE(any_name_ends_with(folder_, ".$tmp"));
+  leave_and_quit();
+}
+
+}  // namespace
