@@ -26,7 +26,7 @@ bool TextPage::set_colors(int foreground, int background) {
 void TextPage::clear() {
   const std::uint16_t blank = pack(Cell{' ', attribute_});
   for (auto& c : cells_) c.store(blank, std::memory_order_relaxed);
-  changed_rows_.fetch_or(all_rows_mask, std::memory_order_relaxed);
+  changed_rows_.fetch_or(all_rows_mask, std::memory_order_release);
   row_ = 1;
   column_ = 1;
   wrap_pending_ = false;
@@ -90,12 +90,14 @@ CursorState TextPage::cursor() const {
   return CursorState{int(w & 0xFF), int((w >> 8) & 0xFF), (w >> 16) != 0};
 }
 
+// The marks are set with release after the cells are written and taken with
+// acquire, so a renderer that sees a row's mark also sees its new cells.
 std::uint32_t TextPage::take_changed_rows() {
-  return changed_rows_.exchange(0, std::memory_order_relaxed);
+  return changed_rows_.exchange(0, std::memory_order_acquire);
 }
 
 void TextPage::mark_all_changed() {
-  changed_rows_.fetch_or(all_rows_mask, std::memory_order_relaxed);
+  changed_rows_.fetch_or(all_rows_mask, std::memory_order_release);
 }
 
 void TextPage::put(int row, int column, Cell c) {
@@ -125,11 +127,11 @@ void TextPage::scroll_print_area() {
   const std::uint16_t blank = pack(Cell{' ', attribute_});
   for (int column = 1; column <= page_columns; ++column)
     cells_[index_of(print_area_rows, column)].store(blank, std::memory_order_relaxed);
-  changed_rows_.fetch_or((1u << print_area_rows) - 1, std::memory_order_relaxed);
+  changed_rows_.fetch_or((1u << print_area_rows) - 1, std::memory_order_release);
 }
 
 void TextPage::mark_row(int row) {
-  changed_rows_.fetch_or(1u << (row - 1), std::memory_order_relaxed);
+  changed_rows_.fetch_or(1u << (row - 1), std::memory_order_release);
 }
 
 void TextPage::publish_cursor() {

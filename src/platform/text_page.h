@@ -3,9 +3,8 @@
 //
 // Threads: only the program thread changes the page. The main-loop thread
 // reads cells, cursor and the row marks to render frames, without a lock.
-// Every word the renderer reads is therefore an atomic; relaxed ordering is
-// enough because a frame that shows a half-finished print is corrected by
-// the next one (the row stays marked until the renderer takes the mark).
+// Every word the renderer reads is therefore an atomic. A frame may show a
+// print half done; the rest is marked and shows in the next frame.
 #pragma once
 
 #include <array>
