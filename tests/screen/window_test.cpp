@@ -123,9 +123,18 @@ TEST_F(EchoWindow, AltEnterStepsThroughFullScreenAndBack) {
     EXPECT_TRUE(client_->wait_for_size(window_, screen_size, screen_timeout)) << "step " << step;
   }
   // Keeping the proportions on a 4:3 screen leaves black bars above and
-  // below the 1024 x 640 picture.
-  const std::vector<screen::Rgb> pixels = client_->capture(window_, screen::screen_width, screen::screen_height);
-  ASSERT_EQ(pixels.size(), std::size_t(screen::screen_width * screen::screen_height));
+  // below the 1024 x 640 picture. The window is full screen from the first
+  // step on, so the fourth state shows only once its frame is drawn.
+  std::vector<screen::Rgb> pixels;
+  const auto letterboxed = [&pixels] {
+    return pixels[10 * screen::screen_width + 500] == 0x000000u &&
+           pixels[400 * screen::screen_width + 500] == 0x0000AAu;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + screen_timeout;
+  do {
+    pixels = client_->capture(window_, screen::screen_width, screen::screen_height);
+    ASSERT_EQ(pixels.size(), std::size_t(screen::screen_width * screen::screen_height));
+  } while (!letterboxed() && std::chrono::steady_clock::now() < deadline);
   EXPECT_EQ(pixels[10 * screen::screen_width + 500], 0x000000u);
   EXPECT_EQ(pixels[400 * screen::screen_width + 500], 0x0000AAu);
 
