@@ -64,6 +64,16 @@ std::vector<std::string> visible_captions(const std::string& display_name) {
   return captions;
 }
 
+// Puts the window above the others, such as Notepad opened over it: with
+// no window manager, the test raises it itself.
+void raise_window(const std::string& display_name, screen::WindowId window) {
+  Display* display = XOpenDisplay(display_name.c_str());
+  if (display == nullptr) return;
+  XRaiseWindow(display, window);
+  XSync(display, False);
+  XCloseDisplay(display);
+}
+
 class WineProgram : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -256,6 +266,9 @@ TEST_F(WineProgram, CloseButtonDuringACommandEndsTheProgramOnceTheCommandHasEnde
   client_->press_close_button(window_);
   EXPECT_FALSE(program_->wait_for_exit(2s)) << "ended while the command still ran";
   EXPECT_TRUE(client_->find_window(caption, 0ms)) << "the window was destroyed";
+  raise_window(server_.display_name(), window_);
+  EXPECT_TRUE(wait_for_text(4, 41, "Scan started... please wait.", screen_timeout))
+      << "the window no longer shows the screen";
   client_->press_close_button(*notepad);
   EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0);
 }
