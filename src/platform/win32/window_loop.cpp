@@ -6,11 +6,6 @@
 // all else on to freeglut's procedure.
 #include <windows.h>
 
-#include <GL/freeglut.h>
-
-#include <algorithm>
-#include <chrono>
-
 #include "window_loop.h"
 
 namespace platform {
@@ -89,26 +84,14 @@ void install_native_filter(GlutWindow& window) {
   SetWindowLongPtrA(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(native_window_proc));
 }
 
-DWORD milliseconds_until(std::chrono::steady_clock::time_point when) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - std::chrono::steady_clock::now());
-  return DWORD(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
-}
-
 }  // namespace
 
 void run_window_loop(GlutWindow& window) {
-  using Clock = std::chrono::steady_clock;
   install_native_filter(window);
-  Clock::time_point next_tick = Clock::now();
   for (;;) {
-    glutMainLoopEvent();
-    if (Clock::now() >= next_tick) {
-      window.redraw_tick();
-      next_tick = std::max(next_tick + std::chrono::milliseconds(redraw_interval_ms), Clock::now());
-    }
+    const int wait_ms = window.handle_events();
     // Sleep until a message comes or the next redraw is due.
-    MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds_until(next_tick), QS_ALLINPUT,
-                                MWMO_INPUTAVAILABLE);
+    MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(wait_ms), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   }
 }
 
