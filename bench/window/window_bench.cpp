@@ -1,12 +1,15 @@
-// Figures of the window under a virtual X server, with the test-only echo
-// program waiting at its prompt:
+// Figures of the window under a virtual X server, for the test-only echo
+// program at its prompt and, when given, for the real program at its menu
+// prompt:
 //   start-up to the first full frame on screen (goal at most 150 ms),
 //   idle CPU at a waiting prompt, % of one core over 10 s (goal at most 1 %),
 //   key-to-echo latency from the XTest key event to the echoed glyph on
 //   screen (goal: median at most 40 ms, max at most 70 ms),
 //   peak memory (VmHWM).
 //
-// Usage: window_bench ECHO_PROGRAM
+// Usage: window_bench ECHO_PROGRAM [VESTRAMOK CMD]
+// The real program runs from a folder of its own, with the interpreter it
+// starts beside it, as a user has it.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <unistd.h>
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -27,6 +31,7 @@
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -34,6 +39,67 @@ constexpr int startup_runs = 5;
 constexpr int latency_keys = 40;
 constexpr auto idle_span = 10s;
 constexpr auto settle_time = 1s;
+
+// A cell whose glyph a full first frame shows.
+struct ExpectedCell {
+  int row = 0;
+  int column = 0;
+  int ch = 0;
+};
+
+// A program to measure: how its window is found, what its first full frame
+// shows and where typed keys are echoed.
+struct Target {
+  std::string name;
+  std::string program;
+  std::string caption;
+  std::vector<ExpectedCell> full_frame;  // the last cells the program writes before it waits
+  int prompt_row = 0;
+  int first_echo_column = 0;
+};
+
+// The echo program's first and last rows, each up to its last character.
+Target echo_target(const std::string& program) {
+  return Target{.name = "echo program",
+                .program = program,
+                .caption = "Echo Test",
+                .full_frame = {{1, 10, 'Y'}, {25, 12, 's'}, {3, 2, '>'}},
+                .prompt_row = 3,
+                .first_echo_column = 4};
+}
+
+// The menu box's corners and the prompt's last character.
+Target vestramok_target(const std::string& program) {
+  return Target{.name = "vestramok menu",
+                .program = program,
+                .caption = "VESTRAMOK Ver 2.0",
+                .full_frame = {{1, 1, 0xDA}, {20, 80, 0xD9}, {21, 20, ':'}},
+                .prompt_row = 21,
+                .first_echo_column = 22};
+}
+
+// A temporary folder holding the real program and its interpreter.
+class ProgramFolder {
+ public:
+  ProgramFolder(const std::string& program, const std::string& cmd) {
+    std::string pattern = (fs::temp_directory_path() / "vestramok-bench.XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    folder_ = pattern;
+    fs::copy_file(program, folder_ / "vestramok");
+    fs::copy_file(cmd, folder_ / "cmd");
+  }
+  ~ProgramFolder() {
+    std::error_code ignored;
+    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+  }
+  ProgramFolder(const ProgramFolder&) = delete;
+  ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+  std::string program() const { return (folder_ / "vestramok").string(); }
+
+ private:
+  fs::path folder_;
+};
 
 double milliseconds_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -76,10 +142,12 @@ Summary summarise(std::vector<double> values) {
   return Summary{values[values.size() / 2], values.back()};
 }
 
-// Until the page's first and last rows are both on screen.
-bool full_frame_shown(screen::X11Client& client, screen::WindowId window) {
-  const screen::DecodedScreen s = client.read_screen(window);
-  return s.row_text(1).starts_with("ECHO READY") && s.row_text(25).starts_with("\xC9\xCD\xBB");
+// Single cells are read rather than the whole screen, so that the reading
+// adds little to the time measured.
+bool full_frame_shown(screen::X11Client& client, screen::WindowId window, const Target& target) {
+  return std::all_of(target.full_frame.begin(), target.full_frame.end(), [&](const ExpectedCell& cell) {
+    return client.read_cell(window, cell.row, cell.column).ch == cell.ch;
+  });
 }
 
 struct Startup {
@@ -87,16 +155,16 @@ struct Startup {
   double full_frame_ms = -1;  // its first full frame is on screen
 };
 
-Startup measure_startup(const std::string& program, const screen::XvfbServer& server) {
+Startup measure_startup(const Target& target, const screen::XvfbServer& server) {
   screen::X11Client client(server.display_name());
   Startup times;
   const Clock::time_point start = Clock::now();
-  screen::ProgramRun run(program, {}, server.display_name());
-  const auto window = client.find_window("Echo Test", 10s);
+  screen::ProgramRun run(target.program, {}, server.display_name());
+  const auto window = client.find_window(target.caption, 10s);
   if (!window) return times;
   times.window_ms = milliseconds_since(start);
   client.move_to_origin(*window);
-  while (!full_frame_shown(client, *window)) {
+  while (!full_frame_shown(client, *window, target)) {
     if (milliseconds_since(start) > 10000) return times;
   }
   times.full_frame_ms = milliseconds_since(start);
@@ -129,42 +197,33 @@ double measure_echo(Display* display, screen::X11Client& client, screen::WindowI
   return milliseconds_since(start);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s ECHO_PROGRAM\n", argv[0]);
-    return 2;
-  }
-  const std::string program = argv[1];
-  screen::XvfbServer server;
-  if (server.display_name().empty()) {
-    std::fprintf(stderr, "Xvfb did not start\n");
-    return 1;
-  }
-
+void report_startup(const Target& target, const screen::XvfbServer& server) {
   std::vector<double> windows;
   std::vector<double> full_frames;
   std::vector<double> process_starts;
   for (int i = 0; i < startup_runs; ++i) {
-    const Startup times = measure_startup(program, server);
+    const Startup times = measure_startup(target, server);
     windows.push_back(times.window_ms);
     full_frames.push_back(times.full_frame_ms);
-    process_starts.push_back(measure_process_start(program));
+    process_starts.push_back(measure_process_start(target.program));
   }
   const Summary full_frame = summarise(full_frames);
-  std::printf("start-up to first full frame: median %.1f ms, max %.1f ms over %d runs (goal <= 150 ms)\n",
+  std::printf("  start-up to first full frame: median %.1f ms, max %.1f ms over %d runs (goal <= 150 ms)\n",
               full_frame.median, full_frame.max, startup_runs);
-  std::printf("  of which: captioned window exists after median %.1f ms; a start that fails at the\n"
-              "  display connection takes median %.1f ms (process and library loading)\n",
+  std::printf("    of which: captioned window exists after median %.1f ms; a start that fails at the\n"
+              "    display connection takes median %.1f ms (process and library loading)\n",
               summarise(windows).median, summarise(process_starts).median);
+}
 
+// Idle CPU, then the keys typed at the prompt, then peak memory, all from
+// one run of the program.
+bool report_running(const Target& target, const screen::XvfbServer& server) {
   screen::X11Client client(server.display_name());
-  screen::ProgramRun run(program, {}, server.display_name());
-  const auto window = client.find_window("Echo Test", 10s);
+  screen::ProgramRun run(target.program, {}, server.display_name());
+  const auto window = client.find_window(target.caption, 10s);
   if (!window) {
-    std::fprintf(stderr, "no window\n");
-    return 1;
+    std::fprintf(stderr, "%s: no window\n", target.name.c_str());
+    return false;
   }
   client.move_to_origin(*window);
   client.give_keyboard(*window);
@@ -172,25 +231,52 @@ int main(int argc, char** argv) {
 
   const double cpu_before = cpu_seconds(run.pid());
   std::this_thread::sleep_for(idle_span);
-  const double idle_percent = (cpu_seconds(run.pid()) - cpu_before) / std::chrono::duration<double>(idle_span).count() * 100;
-  std::printf("idle CPU at a waiting prompt: %.2f %% of one core over %lld s (goal <= 1 %%)\n",
-              idle_percent, static_cast<long long>(idle_span.count()));
+  const double idle_percent =
+      (cpu_seconds(run.pid()) - cpu_before) / std::chrono::duration<double>(idle_span).count() * 100;
+  std::printf("  idle CPU at a waiting prompt: %.2f %% of one core over %lld s (goal <= 1 %%)\n", idle_percent,
+              static_cast<long long>(idle_span.count()));
 
   Display* keyboard = XOpenDisplay(server.display_name().c_str());
   std::vector<double> latencies;
   for (int i = 0; i < latency_keys; ++i) {
-    // The prompt " > " stands in columns 1 to 3 of row 3.
-    latencies.push_back(measure_echo(keyboard, client, *window, char('a' + i % 26), 3, 4 + i));
+    latencies.push_back(measure_echo(keyboard, client, *window, char('a' + i % 26), target.prompt_row,
+                                     target.first_echo_column + i));
     std::this_thread::sleep_for(std::chrono::milliseconds(37 + (i * 13) % 50));
   }
   XCloseDisplay(keyboard);
   const Summary latency = summarise(latencies);
-  std::printf("key-to-echo latency: median %.1f ms, max %.1f ms over %d keys (goal median <= 40, max <= 70)\n",
+  std::printf("  key-to-echo latency: median %.1f ms, max %.1f ms over %d keys (goal median <= 40, max <= 70)\n",
               latency.median, latency.max, latency_keys);
 
-  std::printf("peak memory (VmHWM): %s; resident now (VmRSS): %s\n", status_field(run.pid(), "VmHWM").c_str(),
+  std::printf("  peak memory (VmHWM): %s; resident now (VmRSS): %s\n", status_field(run.pid(), "VmHWM").c_str(),
               status_field(run.pid(), "VmRSS").c_str());
   client.press_close_button(*window);
   run.wait_for_exit(5s);
-  return 0;
+  return true;
+}
+
+bool report(const Target& target, const screen::XvfbServer& server) {
+  std::printf("%s:\n", target.name.c_str());
+  report_startup(target, server);
+  return report_running(target, server);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 && argc != 4) {
+    std::fprintf(stderr, "usage: %s ECHO_PROGRAM [VESTRAMOK CMD]\n", argv[0]);
+    return 2;
+  }
+  screen::XvfbServer server;
+  if (server.display_name().empty()) {
+    std::fprintf(stderr, "Xvfb did not start\n");
+    return 1;
+  }
+  bool all_ran = report(echo_target(argv[1]), server);
+  if (argc == 4) {
+    const ProgramFolder folder(argv[2], argv[3]);
+    all_ran = report(vestramok_target(folder.program()), server) && all_ran;
+  }
+  return all_ran ? 0 : 1;
 }
