@@ -293,6 +293,19 @@ TEST_F(WineProgram, PauseHoldsUntilTheNextKeyWhichIsSwallowed) {
   EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0);
 }
 
+// Num Lock switched on while Ctrl is held pauses too; Ctrl is held past
+// a pass of the main loop, which looks at the lock keys.
+TEST_F(WineProgram, CtrlNumLockPausesUntilTheNextKeyWhichIsSwallowed) {
+  start();
+  ASSERT_EQ(screen::run_to_end("/usr/bin/xdotool",
+                               {"keydown", "ctrl", "key", "Num_Lock", "sleep", "0.3", "keyup", "ctrl"},
+                               server_.display_name(), screen_timeout),
+            0);
+  ASSERT_TRUE(type_keys({"x"}));
+  ASSERT_TRUE(type_line("q"));
+  EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0);
+}
+
 TEST_F(WineProgram, Win32UnitTestsPass) {
   EXPECT_EQ(screen::run_to_end(WINE_PROGRAM, {(windows_build / "tests/win32/win32_tests.exe").string()},
                                server_.display_name(), scan_timeout),

@@ -29,23 +29,30 @@ Modifiers held_modifiers() {
                    .alt = GetKeyState(VK_MENU) < 0};
 }
 
-void press(SpecialKey key) {
-  filter.window->key_pressed(
-      KeyPress{.kind = KeyPress::Kind::Special, .special = key, .mods = held_modifiers()});
+void press(SpecialKey key, Modifiers mods) {
+  filter.window->key_pressed(KeyPress{.kind = KeyPress::Kind::Special, .special = key, .mods = mods});
+}
+
+// Windows reports Ctrl+Pause as a key of its own, VK_CANCEL; VK_PAUSE with
+// Ctrl held comes from Ctrl+Num Lock, which pauses as well.
+Modifiers pause_modifiers() {
+  Modifiers mods = held_modifiers();
+  mods.ctrl = false;
+  return mods;
 }
 
 // True when the key went to the runtime and must not reach freeglut.
 bool take_key_down(UINT message, WPARAM virtual_key, LPARAM flags) {
   filter.break_character_due = false;
   switch (virtual_key) {
-    case VK_PAUSE: press(SpecialKey::Pause); return true;
+    case VK_PAUSE: press(SpecialKey::Pause, pause_modifiers()); return true;
     case VK_CANCEL:
       filter.break_character_due = true;
-      press(SpecialKey::Break);
+      press(SpecialKey::Break, held_modifiers());
       return true;
     case VK_F4:
       if (message != WM_SYSKEYDOWN || (HIWORD(flags) & KF_ALTDOWN) == 0) return false;
-      press(SpecialKey::F4);
+      press(SpecialKey::F4, held_modifiers());
       return true;
     default: return false;
   }
