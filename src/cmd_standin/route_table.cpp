@@ -37,12 +37,7 @@ std::string ipv6_text(std::string_view hex) {
 
 std::vector<Route4> parse_route4(std::string_view text) {
   std::vector<Route4> routes;
-  bool header = true;
-  for (std::string_view line : split_lines(text)) {
-    if (header) {
-      header = false;
-      continue;
-    }
+  for (std::string_view line : table_rows(text)) {
     auto fields = split_blanks(line);
     if (fields.size() < 8) continue;
     Route4 route;

@@ -44,12 +44,7 @@ bool parse_endpoint(std::string_view text, bool ipv6, std::array<std::uint8_t, 1
 
 void parse_socket_file(std::string_view text, Protocol protocol, bool ipv6,
                        std::vector<SocketEntry>& out) {
-  bool header = true;
-  for (std::string_view line : split_lines(text)) {
-    if (header) {
-      header = false;
-      continue;
-    }
+  for (std::string_view line : table_rows(text)) {
     auto fields = split_blanks(line);
     if (fields.size() < 10) continue;
     SocketEntry entry;

@@ -93,6 +93,12 @@ std::vector<std::string_view> split_lines(std::string_view text) {
   return lines;
 }
 
+std::vector<std::string_view> table_rows(std::string_view text) {
+  std::vector<std::string_view> lines = split_lines(text);
+  if (!lines.empty()) lines.erase(lines.begin());
+  return lines;
+}
+
 std::vector<std::string_view> split_blanks(std::string_view text) {
   std::vector<std::string_view> words;
   std::size_t i = 0;

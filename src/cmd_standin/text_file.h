@@ -31,6 +31,8 @@ std::optional<std::string> read_first_line(const std::string& path);
 std::string reason_for_error(int error);
 
 std::vector<std::string_view> split_lines(std::string_view text);
+// The lines of a /proc table below its heading line.
+std::vector<std::string_view> table_rows(std::string_view text);
 std::vector<std::string_view> split_blanks(std::string_view text);
 std::string_view trim(std::string_view text);
 bool starts_with_ci(std::string_view text, std::string_view prefix);
