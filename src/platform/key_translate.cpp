@@ -80,17 +80,18 @@ KeyOutcome translate_special(SpecialKey key, const Modifiers& m) {
   return extended(codes->plain);
 }
 
-// Alt with a digit row key has codes of its own; other character keys give
-// their scan code.
+// Alt with a key of the digit row (1 to 9, 0, -, =) has codes of its own,
+// 0x78 to 0x83; other character keys give their scan code. Alt outranks
+// Shift, so the shifted character of a key gives the same code.
+constexpr std::uint8_t scan_digit_row_first = 0x02;
+constexpr std::uint8_t scan_digit_row_last = 0x0D;
+constexpr std::uint8_t alt_digit_row_first = 0x78;
+
 std::uint8_t alt_code(std::uint8_t byte) {
-  switch (byte) {
-    case '-': return 0x82;
-    case '=': return 0x83;
-    case '0': return 0x81;
-    default: break;
-  }
-  if (byte >= '1' && byte <= '9') return std::uint8_t(0x78 + (byte - '1'));
-  return scan_codes[byte];
+  const std::uint8_t scan = scan_codes[byte];
+  if (scan >= scan_digit_row_first && scan <= scan_digit_row_last)
+    return std::uint8_t(alt_digit_row_first + scan - scan_digit_row_first);
+  return scan;
 }
 
 KeyOutcome translate_alt_character(std::uint8_t byte) {

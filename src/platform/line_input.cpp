@@ -79,11 +79,22 @@ void Runtime::key_input(std::string& variable, bool line_end) {
     if (after_closing_quote || (byte == ',' && !line.inside_quotes())) take_back();
   };
 
+  // The bell holds the thread in the same short sleeps as the wait for a
+  // key, so a closing program is answered within one of them.
+  const auto hold_for_bell = [this] {
+    for (int held_ms = 0; held_ms < bell_hold_ms; held_ms += ring_look_interval_ms) {
+      stop_if_closing();
+      p_.sleep(ring_look_interval_ms);
+    }
+  };
+
   p_.page.locate(std::nullopt, std::nullopt, 1);
   for (;;) {
+    // Keys still waiting when the program closes are not taken: the line
+    // would be ended and echoed on a program that is going away.
+    stop_if_closing();
     const std::string key = key_buffer_read();
     if (key.empty()) {
-      stop_if_closing();
       p_.sleep(ring_look_interval_ms);
       continue;
     }
@@ -91,7 +102,7 @@ void Runtime::key_input(std::string& variable, bool line_end) {
     const char byte = key[0];
     if (byte == key_enter) break;
     if (byte == key_bell) {
-      p_.sleep(bell_hold_ms);
+      hold_for_bell();
     } else if (byte == key_backspace) {
       if (!line.empty()) take_back();
     } else if (byte == key_tab) {
