@@ -6,7 +6,7 @@ namespace platform {
 
 namespace {
 
-constexpr std::uint32_t row_bit(int row) { return std::uint32_t(1) << (row - 1); }
+constexpr RowMask row_bit(int row) { return RowMask(1) << (row - 1); }
 
 // The underline cursor covers the two lowest scanlines but one, like the
 // VGA's default cursor shape (scanlines 14 and 15 of 16).
@@ -24,8 +24,8 @@ BlinkPhases blink_phases_at(std::int64_t time_ms) {
 
 FrameRenderer::FrameRenderer(TextPage& page) : page_(page) { page_.mark_all_changed(); }
 
-bool FrameRenderer::render(BlinkPhases phases) {
-  std::uint32_t rows = page_.take_changed_rows();
+RowMask FrameRenderer::render(BlinkPhases phases) {
+  RowMask rows = page_.take_changed_rows();
   if (phases.text_shown != phases_.text_shown) rows |= rows_with_blink_;
 
   const CursorState cursor = page_.cursor();
@@ -36,7 +36,7 @@ bool FrameRenderer::render(BlinkPhases phases) {
     if (cursor_on) rows |= row_bit(cursor.row);
   }
   phases_ = phases;
-  if (rows == 0) return false;
+  if (rows == 0) return rows;
 
   for (int row = 1; row <= page_rows; ++row) {
     if (rows & row_bit(row)) draw_row(row);
@@ -44,7 +44,7 @@ bool FrameRenderer::render(BlinkPhases phases) {
   if (cursor_on && (rows & row_bit(cursor.row))) draw_cursor(cursor);
   cursor_drawn_ = cursor_on;
   drawn_cursor_ = cursor;
-  return true;
+  return rows;
 }
 
 void FrameRenderer::draw_row(int row) {

@@ -34,9 +34,9 @@ class FrameRenderer {
   // The first render draws the whole page.
   explicit FrameRenderer(TextPage& page);
 
-  // Brings the frame up to date with the page. False when nothing in the
-  // frame changed.
-  bool render(BlinkPhases phases);
+  // Brings the frame up to date with the page. The rows drawn; none when
+  // nothing in the frame changed.
+  RowMask render(BlinkPhases phases);
   const Frame& frame() const { return *frame_; }
 
  private:
@@ -47,7 +47,7 @@ class FrameRenderer {
   TextPage& page_;
   std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();
   BlinkPhases phases_;
-  std::uint32_t rows_with_blink_ = 0;  // bit 0 = row 1, as drawn last
+  RowMask rows_with_blink_ = 0;  // as drawn last
   CursorState drawn_cursor_;
   bool cursor_drawn_ = false;
 };

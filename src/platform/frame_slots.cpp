@@ -1,10 +1,19 @@
 #include "frame_slots.h"
 
+#include <algorithm>
+
 namespace platform {
 
-void FrameSlots::publish(const Frame& frame) {
+void FrameSlots::publish(const Frame& frame, RowMask changed_rows) {
+  for (RowMask& behind : rows_behind_) behind |= changed_rows;
   const int slot = claim_for_writing();
-  *frames_[slot] = frame;
+  for_each_row_band(rows_behind_[slot], [&](int first_row, int row_count) {
+    const auto first = frame.begin() + first_pixel_of_row(first_row);
+    const auto end = frame.begin() + first_pixel_of_row(first_row + row_count);
+    std::copy(first, end, frames_[slot]->begin() + first_pixel_of_row(first_row));
+  });
+  rows_behind_[slot] = 0;
+  changed_rows_[slot] = changed_rows;
   states_[slot].store(word(next_sequence_++, finished), std::memory_order_release);
 }
 
@@ -32,7 +41,7 @@ int FrameSlots::claim_for_writing() {
   }
 }
 
-const Frame* FrameSlots::take_newest() {
+TakenFrame FrameSlots::take_newest() {
   for (;;) {
     int newest = -1;
     std::uint64_t newest_word = 0;
@@ -44,13 +53,15 @@ const Frame* FrameSlots::take_newest() {
         newest_word = w;
       }
     }
-    if (newest < 0) return nullptr;
+    if (newest < 0) return {};
     const std::uint64_t claimed = word(sequence_of(newest_word), reading);
     if (states_[newest].compare_exchange_strong(newest_word, claimed, std::memory_order_acq_rel)) {
       if (reading_slot_ >= 0) states_[reading_slot_].store(word(0, free_slot), std::memory_order_release);
       reading_slot_ = newest;
+      // The first frame is taken whole: nothing came before it.
+      const bool follows_taken = taken_sequence_ != 0 && sequence_of(claimed) == taken_sequence_ + 1;
       taken_sequence_ = sequence_of(claimed);
-      return frames_[newest].get();
+      return TakenFrame{frames_[newest].get(), follows_taken ? changed_rows_[newest] : all_rows};
     }
   }
 }

@@ -11,6 +11,13 @@
 // compare-and-swap to reading, and frees the slot it read before. Because
 // the sequence number is part of the word, a claim never succeeds on a slot
 // that was rewritten in between.
+//
+// Frames mostly differ in a few rows (a typed character, the cursor's
+// blink), so only rows are copied and uploaded that changed. The writer
+// keeps, per slot, the rows in which that slot is behind the newest frame
+// and brings just those up to date. Each slot also carries the rows in
+// which its frame differs from the one published before it; a reader that
+// missed a frame in between takes every row.
 #pragma once
 
 #include <array>
@@ -22,18 +29,24 @@
 
 namespace platform {
 
+struct TakenFrame {
+  const Frame* frame = nullptr;  // nullptr: nothing newer than the frame taken before
+  RowMask changed_rows = 0;      // the rows in which it differs from that frame
+};
+
 class FrameSlots {
  public:
   static constexpr int slot_count = 3;
 
-  // Main-loop thread: copies `frame` into a slot the reader does not hold
-  // and marks it with the next sequence number.
-  void publish(const Frame& frame);
+  // Main-loop thread: brings a slot the reader does not hold up to `frame`,
+  // which differs from the frame published before in `changed_rows`, and
+  // marks it with the next sequence number.
+  void publish(const Frame& frame, RowMask changed_rows);
 
   // Window thread: the newest finished frame when it is newer than the one
-  // taken last, else nullptr. The frame stays untouched by the writer until
-  // the next call.
-  const Frame* take_newest();
+  // taken last. The frame stays untouched by the writer until the next
+  // call.
+  TakenFrame take_newest();
 
  private:
   enum SlotState : std::uint64_t { free_slot = 0, writing = 1, finished = 2, reading = 3 };
@@ -48,6 +61,9 @@ class FrameSlots {
   std::array<std::atomic<std::uint64_t>, slot_count> states_{};
   std::array<std::unique_ptr<Frame>, slot_count> frames_{
       std::make_unique<Frame>(), std::make_unique<Frame>(), std::make_unique<Frame>()};
+  // Written with the slot's frame, before the slot is published.
+  std::array<RowMask, slot_count> changed_rows_{};
+  std::array<RowMask, slot_count> rows_behind_{all_rows, all_rows, all_rows};  // main-loop thread
   std::uint64_t next_sequence_ = 1;   // main-loop thread
   std::uint64_t taken_sequence_ = 0;  // window thread
   int reading_slot_ = -1;             // window thread

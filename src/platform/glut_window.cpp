@@ -97,6 +97,10 @@ void GlutWindow::set_up_texture() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glEnable(GL_TEXTURE_2D);
   glDisable(GL_DEPTH_TEST);
+  // The visual keeps its samples, but the rectangle's edges lie on pixel
+  // borders, so sampling each pixel once draws the same picture for less:
+  // a software renderer would otherwise shade every sample.
+  glDisable(GL_MULTISAMPLE);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
@@ -118,14 +122,26 @@ void GlutWindow::redraw_tick() {
   }
   for (; display_steps_requested_ > 0; --display_steps_requested_) step_display_state();
   keep_window_size();
-  // No OpenGL work at all unless a new frame has come.
-  if (const Frame* frame = p_.frames.take_newest()) {
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame_width, frame_height, GL_RGBA, GL_UNSIGNED_BYTE,
-                    frame->data());
-    frame_uploaded_ = true;
-    draw();
-  }
+  show_new_frame();
+}
+
+// No OpenGL work at all unless a new frame has come.
+void GlutWindow::show_new_frame() {
+  const TakenFrame taken = p_.frames.take_newest();
+  if (taken.frame == nullptr) return;
+  upload_rows(*taken.frame, taken.changed_rows);
+  frame_uploaded_ = true;
+  draw();
+}
+
+// Only the rows that differ from the texture are sent, so that a cursor
+// blink sends one row rather than the screen.
+void GlutWindow::upload_rows(const Frame& frame, RowMask rows) {
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  for_each_row_band(rows, [&](int first_row, int row_count) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first_row * glyph_height, frame_width, row_count * glyph_height,
+                    GL_RGBA, GL_UNSIGNED_BYTE, frame.data() + first_pixel_of_row(first_row));
+  });
 }
 
 // A window resized or maximised by the user gets its size back; in full
@@ -147,7 +163,9 @@ void GlutWindow::step_display_state() {
 
 void GlutWindow::draw() {
   glViewport(0, 0, width_, height_);
-  glClear(GL_COLOR_BUFFER_BIT);
+  const Viewport v = frame_viewport(display_state_, width_, height_);
+  // Only the bars beside a proportional frame need the clear colour.
+  if (!frame_uploaded_ || v != Viewport{0, 0, width_, height_}) glClear(GL_COLOR_BUFFER_BIT);
   if (frame_uploaded_) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -160,7 +178,6 @@ void GlutWindow::draw() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 
-    const Viewport v = frame_viewport(display_state_, width_, height_);
     const float right = float(frame_width) / texture_width;
     const float bottom = float(frame_height) / texture_height;
     glBegin(GL_QUADS);

@@ -50,6 +50,9 @@ class GlutWindow {
   int handle_events();
   // The redraw alone, for an event loop that keeps its own time.
   void redraw_tick();
+  // The newest finished frame, if there is one the window does not show
+  // yet; for an event loop told that a frame was published.
+  void show_new_frame();
 
   // A key press, from freeglut or from the platform's event loop. Touches
   // nothing but the keyboard ring and atomic words, so the event loop may
@@ -64,6 +67,7 @@ class GlutWindow {
   static void on_special(int key, int x, int y);
 
   void set_up_texture();
+  void upload_rows(const Frame& frame, RowMask rows);
   void draw();
   void step_display_state();
   void keep_window_size();

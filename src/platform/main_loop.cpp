@@ -31,8 +31,11 @@ constexpr int acknowledgement_look_ms = 1;
 }  // namespace
 
 bool MainLoop::run_pass(std::int64_t time_ms) {
-  if (pass_++ % 2 == 0 && renderer_.render(blink_phases_at(time_ms))) {
-    p_.frames.publish(renderer_.frame());
+  if (pass_++ % 2 == 0) {
+    if (const RowMask drawn = renderer_.render(blink_phases_at(time_ms))) {
+      p_.frames.publish(renderer_.frame(), drawn);
+      if (p_.frame_published != nullptr) p_.frame_published();
+    }
   }
   if (p_.lock_keys.ctrl_num_lock_switched_on()) {
     p_.signals.paused.store(true, std::memory_order_release);

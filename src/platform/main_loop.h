@@ -21,6 +21,9 @@ struct MainLoopParts {
   FrameSlots& frames;
   RuntimeSignals& signals;
   LockKeyWatch& lock_keys;
+  // Called after each frame published, so the window need not wait for its
+  // next redraw to show it; none when nothing shows frames.
+  void (*frame_published)() = nullptr;
 };
 
 class MainLoop {

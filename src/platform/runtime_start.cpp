@@ -73,7 +73,7 @@ int run_text_screen_program(int argc, char** argv, void (*routine)(Runtime&)) {
   window.open(argc, argv);
 
   const std::unique_ptr<LockKeyWatch> lock_keys = make_lock_key_watch(window_display_name());
-  MainLoop main_loop(MainLoopParts{page, frames, signals, *lock_keys});
+  MainLoop main_loop(MainLoopParts{page, frames, signals, *lock_keys, wake_window_loop});
   std::thread(run_main_loop, std::ref(main_loop), std::ref(signals)).detach();
 
   run_window_loop(window);

@@ -17,4 +17,9 @@ namespace platform {
 // runtime makes to it. After GlutWindow::open.
 std::string window_display_name();
 
+// From the main-loop thread once it has published a frame: the window
+// thread shows it at once instead of at its next redraw. Touches nothing
+// but a wake-up of the window loop's wait.
+void wake_window_loop();
+
 }  // namespace platform

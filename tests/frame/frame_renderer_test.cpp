@@ -100,6 +100,22 @@ TEST(FrameRenderer, NothingChangedDrawsNothing) {
   EXPECT_FALSE(renderer.render(cursor_off));
 }
 
+// What the window uploads: the rows drawn, the cursor's blink being its
+// own row alone.
+TEST(FrameRenderer, RenderTellsTheRowsItDrew) {
+  TextPage page;
+  FrameRenderer renderer(page);
+  EXPECT_EQ(renderer.render(cursor_off), platform::all_rows);
+  print_at(page, 7, 1, "C");
+  print_at(page, 9, 1, "D");
+  EXPECT_EQ(renderer.render(cursor_off), (1u << 6) | (1u << 8));
+  page.locate(3, 5, 1);
+  EXPECT_EQ(renderer.render(all_shown), 1u << 2);
+  EXPECT_EQ(renderer.render(cursor_off), 1u << 2);
+  page.locate(4, 5, std::nullopt);
+  EXPECT_EQ(renderer.render(all_shown), 1u << 3);
+}
+
 TEST(FrameRenderer, OnlyChangedRowsAreDrawn) {
   TextPage page;
   FrameRenderer renderer(page);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <utility>
 
 using platform::MainLoop;
@@ -28,12 +29,12 @@ class MainLoopTest : public testing::Test {
 
 TEST_F(MainLoopTest, EverySecondPassRendersWhatChanged) {
   EXPECT_FALSE(loop_.run_pass(0));
-  EXPECT_NE(frames_.take_newest(), nullptr);  // the first pass draws the page
+  EXPECT_NE(frames_.take_newest().frame, nullptr);  // the first pass draws the page
   page_.print("x", false);
   loop_.run_pass(16);
-  EXPECT_EQ(frames_.take_newest(), nullptr);
+  EXPECT_EQ(frames_.take_newest().frame, nullptr);
   loop_.run_pass(32);
-  const platform::Frame* frame = frames_.take_newest();
+  const platform::Frame* frame = frames_.take_newest().frame;
   ASSERT_NE(frame, nullptr);
   // The "x" now stands in the frame's first cell: some pixel of it is lit.
   bool lit = false;
@@ -43,7 +44,29 @@ TEST_F(MainLoopTest, EverySecondPassRendersWhatChanged) {
   EXPECT_TRUE(lit);
   loop_.run_pass(48);
   loop_.run_pass(64);
-  EXPECT_EQ(frames_.take_newest(), nullptr);  // nothing changed
+  EXPECT_EQ(frames_.take_newest().frame, nullptr);  // nothing changed
+}
+
+namespace {
+
+int frames_announced = 0;
+void announce_frame() { ++frames_announced; }
+
+}  // namespace
+
+// The window is told of each frame published, and only then.
+TEST_F(MainLoopTest, EachPublishedFrameIsAnnounced) {
+  frames_announced = 0;
+  MainLoop loop(platform::MainLoopParts{page_, frames_, signals_, lock_keys_, announce_frame});
+  const struct {
+    bool page_changed;
+    int announced;  // after the pass
+  } passes[] = {{false, 1}, {true, 1}, {false, 2}, {false, 2}, {false, 2}, {true, 2}, {false, 3}};
+  for (int i = 0; i < std::ssize(passes); ++i) {
+    if (passes[i].page_changed) page_.print("x", false);
+    loop.run_pass(16 * i);
+    EXPECT_EQ(frames_announced, passes[i].announced) << "pass " << i;
+  }
 }
 
 TEST_F(MainLoopTest, NumLockWithCtrlPauses) {

@@ -15,6 +15,10 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdint>
 // Xlib's interface for hooking the event conversion; it defines min and max
 // as macros, so it comes after every standard header.
 #include <X11/Xlibint.h>
@@ -41,6 +45,11 @@ struct NativeFilter {
 };
 
 NativeFilter filter;
+
+// Counts the frames published since the window loop last looked. Made
+// before main, so it exists before any thread can publish; without it the
+// frames wait for the redraw timer, as poll skips a negative descriptor.
+const int frame_published_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 
 Bool take_close_button(Display* display, XEvent* event, xEvent* wire) {
   if (!filter.convert_client_message(display, event, wire)) return False;
@@ -85,13 +94,23 @@ void install_native_filter(Display* display, GlutWindow& window) {
 void run_window_loop(GlutWindow& window) {
   Display* display = glXGetCurrentDisplay();
   install_native_filter(display, window);
-  pollfd connection{.fd = ConnectionNumber(display), .events = POLLIN, .revents = 0};
+  pollfd waits[] = {{.fd = ConnectionNumber(display), .events = POLLIN, .revents = 0},
+                    {.fd = frame_published_fd, .events = POLLIN, .revents = 0}};
   for (;;) {
     const int wait_ms = window.handle_events();
-    // Sleep until the window system has something or the next redraw is
-    // due; XPending also sends what is still buffered.
-    if (XPending(display) == 0) poll(&connection, 1, wait_ms);
+    // Sleep until the window system has something, a frame is published or
+    // the next redraw is due; XPending also sends what is still buffered.
+    if (XPending(display) != 0 || poll(waits, 2, wait_ms) <= 0) continue;
+    std::uint64_t published = 0;
+    if ((waits[1].revents & POLLIN) && read(frame_published_fd, &published, sizeof published) > 0) {
+      window.show_new_frame();
+    }
   }
+}
+
+void wake_window_loop() {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = write(frame_published_fd, &one, sizeof one);
 }
 
 std::string window_display_name() { return DisplayString(glXGetCurrentDisplay()); }

@@ -105,4 +105,8 @@ void run_window_loop(GlutWindow& window) {
 // Windows has one desktop per session; there is no display to name.
 std::string window_display_name() { return {}; }
 
+// The loop shows a published frame at its next redraw, at most one redraw
+// interval later.
+void wake_window_loop() {}
+
 }  // namespace platform
