@@ -4,6 +4,7 @@
 // interface), the joins must hold the logs and the deletes must leave none.
 #include <arpa/inet.h>
 #include <cstring>
+#include <sstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <fcntl.h>
@@ -12,7 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <regex>
 
 #include "test_support.h"
 
@@ -120,8 +120,18 @@ TEST(ScanLinesOnThisMachine, EveryLineGivesARealReport) {
   }
   // PID 1 stands in the task list with its own line.
   std::string tasks = read_file(folder.file("log_09.$tmp"));
-  EXPECT_TRUE(std::regex_search(tasks, std::regex("\n\\S.{0,24} +1 ")))
-      << tasks.substr(0, 2000);
+  const auto has_pid_1 = [](const std::string& table) {
+    std::istringstream lines(table);
+    for (std::string line; std::getline(lines, line);) {
+      // The image name fills the first 25 columns, the PID follows.
+      if (line.size() < 26 || line[0] == ' ') continue;
+      std::istringstream rest(line.substr(25));
+      std::string pid;
+      if (rest >> pid && pid == "1") return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(has_pid_1(tasks)) << tasks.substr(0, 2000);
 
   // The full scan's join, delete and hand-off.
   EXPECT_EQ(run_cmd(folder.path(), "/c  copy *.$tmp vestramok.txt"), 0);
