@@ -50,6 +50,7 @@ void run_timer_thread(RuntimeSignals& signals) {
 }  // namespace
 
 int run_text_screen_program(int argc, char** argv, void (*routine)(Runtime&)) {
+  prepare_window_library();
   const std::string folder = executable_folder();
   make_current_folder(folder);
 

@@ -9,6 +9,11 @@
 
 namespace platform {
 
+// Settings that the window library and the OpenGL driver take from the
+// environment. Before the runtime starts any thread, since it may change
+// the environment.
+void prepare_window_library();
+
 // Runs on the window thread, after GlutWindow::open, for the life of the
 // process.
 [[noreturn]] void run_window_loop(GlutWindow& window);

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 // Xlib's interface for hooking the event conversion; it defines min and max
 // as macros, so it comes after every standard header.
 #include <X11/Xlibint.h>
@@ -90,6 +91,13 @@ void install_native_filter(Display* display, GlutWindow& window) {
 }
 
 }  // namespace
+
+// Mesa's software renderer (llvmpipe, what a machine without a graphics
+// driver draws with) rasterizes on one thread per core and wakes them all
+// for every frame. For one 640 x 400 rectangle a few times a second those
+// wake-ups cost more than the drawing, so it draws on the window thread
+// unless the user chose otherwise. Other drivers do not read the variable.
+void prepare_window_library() { setenv("LP_NUM_THREADS", "0", 0); }
 
 void run_window_loop(GlutWindow& window) {
   Display* display = glXGetCurrentDisplay();

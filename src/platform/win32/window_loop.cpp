@@ -93,6 +93,9 @@ void install_native_filter(GlutWindow& window) {
 
 }  // namespace
 
+// The system's OpenGL driver takes no settings from the environment.
+void prepare_window_library() {}
+
 void run_window_loop(GlutWindow& window) {
   install_native_filter(window);
   for (;;) {
