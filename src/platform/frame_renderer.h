@@ -45,7 +45,7 @@ class FrameRenderer {
   void draw_cursor(const CursorState& cursor);
 
   TextPage& page_;
-  std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();
+  std::unique_ptr<Frame> frame_ = std::make_unique_for_overwrite<Frame>();  // the first render draws it all
   BlinkPhases phases_;
   RowMask rows_with_blink_ = 0;  // as drawn last
   CursorState drawn_cursor_;

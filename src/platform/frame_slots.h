@@ -59,8 +59,11 @@ class FrameSlots {
   int claim_for_writing();
 
   std::array<std::atomic<std::uint64_t>, slot_count> states_{};
+  // Not cleared: a slot gets every row before it is first published, and
+  // clearing three frames would hold up the start.
   std::array<std::unique_ptr<Frame>, slot_count> frames_{
-      std::make_unique<Frame>(), std::make_unique<Frame>(), std::make_unique<Frame>()};
+      std::make_unique_for_overwrite<Frame>(), std::make_unique_for_overwrite<Frame>(),
+      std::make_unique_for_overwrite<Frame>()};
   // Written with the slot's frame, before the slot is published.
   std::array<RowMask, slot_count> changed_rows_{};
   std::array<RowMask, slot_count> rows_behind_{all_rows, all_rows, all_rows};  // main-loop thread

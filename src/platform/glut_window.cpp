@@ -16,11 +16,12 @@ namespace {
 // freeglut's callbacks carry no context; there is one window.
 GlutWindow* the_window = nullptr;
 
-// OpenGL 1.1 wants power-of-two textures: the frame fills the top left of
-// the smallest one that holds it.
-constexpr int texture_width = 1024;
-constexpr int texture_height = 512;
-static_assert(texture_width >= frame_width && texture_height >= frame_height);
+// OpenGL 1.1 wants power-of-two textures: there the frame fills the top
+// left of the smallest one that holds it. Where the driver takes any size,
+// the texture is the frame's own, half the memory to set up at start.
+constexpr int power_of_two_texture_width = 1024;
+constexpr int power_of_two_texture_height = 512;
+static_assert(power_of_two_texture_width >= frame_width && power_of_two_texture_height >= frame_height);
 
 const char* program_name = "";
 
@@ -88,9 +89,13 @@ void GlutWindow::open(int& argc, char** argv) {
 }
 
 void GlutWindow::set_up_texture() {
+  if (!GLEW_ARB_texture_non_power_of_two) {
+    texture_width_ = power_of_two_texture_width;
+    texture_height_ = power_of_two_texture_height;
+  }
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture_width, texture_height, 0, GL_RGBA,
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture_width_, texture_height_, 0, GL_RGBA,
                GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
@@ -178,8 +183,8 @@ void GlutWindow::draw() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 
-    const float right = float(frame_width) / texture_width;
-    const float bottom = float(frame_height) / texture_height;
+    const float right = float(frame_width) / float(texture_width_);
+    const float bottom = float(frame_height) / float(texture_height_);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);
     glVertex2i(v.x, v.y + v.height);

@@ -74,6 +74,8 @@ class GlutWindow {
 
   WindowParts p_;
   unsigned texture_ = 0;
+  int texture_width_ = frame_width;
+  int texture_height_ = frame_height;
   bool frame_uploaded_ = false;
   DisplayState display_state_ = DisplayState::Windowed;
   int display_steps_requested_ = 0;  // Alt+Enter presses not yet acted on
