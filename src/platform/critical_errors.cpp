@@ -2,9 +2,9 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "process_exit.h"
 #include "runtime.h"
 
 namespace platform {
@@ -25,7 +25,7 @@ std::string fault_text;
                                const std::string& text) {
   boxes.alert(caption, text);
   std::fflush(nullptr);
-  std::_Exit(0);
+  end_process_now(0);
 }
 
 // A fault's handler must not return: the faulting instruction would run

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 
 #include "frame.h"
+#include "process_exit.h"
 
 namespace platform {
 
@@ -33,7 +33,7 @@ void fail_window_library(const char* format, va_list arguments) {
   std::vfprintf(stderr, format, arguments);
   std::fputc('\n', stderr);
   std::fflush(nullptr);
-  std::_Exit(1);
+  end_process_now(1);
 }
 
 Modifiers current_modifiers() {

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
+
+#include "process_exit.h"
 
 namespace platform {
 
@@ -25,7 +26,7 @@ constexpr int acknowledgement_look_ms = 1;
   std::fflush(nullptr);
   // Not exit(): the window thread is still inside the window library, whose
   // teardown must not run under it.
-  std::_Exit(0);
+  end_process_now(0);
 }
 
 }  // namespace

@@ -92,12 +92,20 @@ class WineProgram : public testing::Test {
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     fs::copy_file(windows_build / "dist" / "vestramok.exe", folder_ / "vestramok.exe");
+    end_wine();
   }
 
   // Whatever Wine still runs (Notepad, the interpreter) ends with the test.
   void TearDown() override {
     program_.reset();
+    end_wine();
+  }
+
+  // Ends Wine's server and waits until it has gone: a program started
+  // while it still shuts down would be killed with it.
+  void end_wine() {
     screen::run_to_end(WINESERVER_PROGRAM, {"-k"}, server_.display_name(), exit_timeout);
+    screen::run_to_end(WINESERVER_PROGRAM, {"-w"}, server_.display_name(), exit_timeout);
   }
 
   // Starts the program from a folder other than its own and waits for the
