@@ -4,12 +4,14 @@
 // command run by Wine's own interpreter and tools.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -312,6 +314,27 @@ TEST_F(WineProgram, CtrlNumLockPausesUntilTheNextKeyWhichIsSwallowed) {
   ASSERT_TRUE(type_keys({"x"}));
   ASSERT_TRUE(type_line("q"));
   EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0);
+}
+
+// One file to copy: every DLL the program imports is a part of Windows.
+TEST(WindowsProgram, ImportsOnlyDllsOfWindowsItself) {
+  const std::set<std::string> windows_dlls = {"ADVAPI32.dll", "GDI32.dll",    "KERNEL32.dll",
+                                              "msvcrt.dll",   "ole32.dll",    "OPENGL32.dll",
+                                              "SHELL32.dll",  "USER32.dll",   "WINMM.dll"};
+  const std::string command =
+      std::string(MINGW_OBJDUMP) + " -p '" + (windows_build / "dist" / "vestramok.exe").string() + "'";
+  std::FILE* headers = popen(command.c_str(), "r");
+  ASSERT_NE(headers, nullptr);
+  std::vector<std::string> imported;
+  char line[512];
+  while (std::fgets(line, sizeof line, headers)) {
+    const std::string text(line);
+    const std::size_t at = text.find("DLL Name: ");
+    if (at != std::string::npos) imported.push_back(text.substr(at + 10, text.find_last_not_of("\r\n") - at - 9));
+  }
+  ASSERT_EQ(pclose(headers), 0);
+  ASSERT_FALSE(imported.empty());
+  for (const std::string& dll : imported) EXPECT_TRUE(windows_dlls.contains(dll)) << dll;
 }
 
 TEST_F(WineProgram, Win32UnitTestsPass) {
