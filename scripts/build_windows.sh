@@ -25,8 +25,8 @@ host_packages=(
   binutils-mingw-w64-x86-64
   cmake
   make
-  dpkg-dev
-  console-data
+  dpkg-dev      # apt-get source unpacks with it
+  console-data  # the screen font is generated from it at build time
   gzip
 )
 source_packages=(freeglut glew)
@@ -194,4 +194,4 @@ fetch_sources
 build_freeglut
 build_glew
 build_program
-log "done: $(find "$build_dir" -name vestramok.exe -not -path '*/deps/*' | head -n1)"
+log "done: $build_dir/dist/vestramok.exe"
