@@ -108,7 +108,8 @@ KeyOutcome translate_alt_character(std::uint8_t byte) {
 
 // With Ctrl held, only keys that have a control code on the PC keyboard give
 // an entry: the letters (1 to 26, with the letter's scan code), Enter (10),
-// and the few punctuation keys that give 27 to 31 and 127.
+// and the few punctuation keys that give 27 to 31 and 127. X11 leaves the
+// minus key's byte as it is, so '-' stands for its control code too.
 KeyOutcome translate_ctrl_character(std::uint8_t byte) {
   if (byte == 13) return enqueue(10, scan_enter);
   if (byte >= 1 && byte <= 26) return enqueue(byte, scan_codes['a' + byte - 1]);
@@ -117,7 +118,8 @@ KeyOutcome translate_ctrl_character(std::uint8_t byte) {
     case 28: return enqueue(28, scan_codes['\\']);
     case 29: return enqueue(29, scan_codes[']']);
     case 30: return enqueue(30, scan_codes['6']);
-    case 31: return enqueue(31, scan_codes['-']);
+    case 31:
+    case '-': return enqueue(31, scan_codes['-']);
     case 127: return enqueue(127, scan_codes[8]);
     default: return {};
   }

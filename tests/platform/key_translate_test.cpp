@@ -104,6 +104,8 @@ std::vector<KeyCase> key_table() {
       {"Ctrl+]", character(29, ctrl), entry(29, 0x1B)},
       {"Ctrl+6", character(30, ctrl), entry(30, 0x07)},
       {"Ctrl+-", character(31, ctrl), entry(31, 0x0C)},
+      // A window system that leaves the minus key's byte unchanged.
+      {"Ctrl+- as '-'", character('-', ctrl), entry(31, 0x0C)},
 
       {"Alt+Space", character(' ', alt), nothing},
       {"Alt+Tab", character(9, alt), nothing},

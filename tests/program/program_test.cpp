@@ -137,6 +137,15 @@ TEST_F(ProgramTest, ShowsTheMenuInItsCaptionedWindowAndQuitsWithExitCodeZero) {
   EXPECT_EQ(run_->wait_for_exit(10s), 0);
 }
 
+// Ctrl with a digit or punctuation key that has no control code on a PC
+// keyboard types nothing: the "q" after them is the whole line and quits.
+TEST_F(ProgramTest, CtrlWithKeysWithoutControlCodeTypesNothing) {
+  ASSERT_NO_FATAL_FAILURE(start_program());
+  ASSERT_TRUE(screen::type_keys(display(), {"ctrl+3", "ctrl+5", "ctrl+8", "ctrl+slash", "ctrl+1"}));
+  type_line("q");
+  EXPECT_EQ(run_->wait_for_exit(10s), 0) << shown();
+}
+
 TEST_F(ProgramTest, SystemScanJoinsItsLogsIntoItsReportBesideTheProgram) {
   ASSERT_NO_FATAL_FAILURE(start_program());
   type_line("s");

@@ -2,8 +2,9 @@
 // close button is pressed and drops Pause and Break, so each event is
 // looked at when Xlib turns it from the wire into an XEvent, before it
 // reaches Xlib's queue: the close button's WM_DELETE_WINDOW message and
-// presses of the Pause key are taken out there and go to the runtime; all
-// else passes on to freeglut. This catches them whoever reads the
+// presses of the Pause key are taken out there and go to the runtime, and
+// Ctrl with a key that has no PC control code is dropped; all else passes
+// on to freeglut. This catches them whoever reads the
 // connection, freeglut's own event loop included.
 //
 // The hook runs inside Xlib's reading, with the connection locked, so it
@@ -18,8 +19,10 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 // Xlib's interface for hooking the event conversion; it defines min and max
 // as macros, so it comes after every standard header.
 #include <X11/Xlibint.h>
@@ -41,6 +44,8 @@ struct NativeFilter {
   Atom wm_delete_window = None;
   KeyCode pause_key = 0;
   KeyCode break_key = 0;
+  // Keys that type a character but have no control code on a PC keyboard.
+  std::array<bool, 256> without_control_code{};
   WireToEvent convert_client_message = nullptr;
   WireToEvent convert_key_press = nullptr;
 };
@@ -64,10 +69,15 @@ Bool take_close_button(Display* display, XEvent* event, xEvent* wire) {
 }
 
 // Pause with Ctrl is Ctrl+Break; a keyboard whose Break is a key code of
-// its own gives Break.
-Bool take_pause_key(Display* display, XEvent* event, xEvent* wire) {
+// its own gives Break. Ctrl with a digit or punctuation key that has no
+// control code on a PC keyboard gives nothing; X11 would turn Ctrl+3 to
+// Ctrl+8 into control characters such as Esc.
+Bool take_native_keys(Display* display, XEvent* event, xEvent* wire) {
   if (!filter.convert_key_press(display, event, wire)) return False;
   const XKeyEvent& key = event->xkey;
+  if ((key.state & ControlMask) != 0 && (key.state & Mod1Mask) == 0 &&
+      filter.without_control_code[key.keycode])
+    return False;
   const bool is_pause = key.keycode == filter.pause_key;
   const bool is_break = key.keycode == filter.break_key && filter.break_key != filter.pause_key;
   if (!is_pause && !is_break) return True;
@@ -80,14 +90,34 @@ Bool take_pause_key(Display* display, XEvent* event, xEvent* wire) {
   return False;
 }
 
+// The unshifted symbol of each key decides: digits but 2 and 6, and the
+// punctuation keys but - [ ] and backslash.
+std::array<bool, 256> keys_without_control_code(Display* display) {
+  std::array<bool, 256> table{};
+  int first = 0;
+  int last = 0;
+  XDisplayKeycodes(display, &first, &last);
+  int per_key = 0;
+  KeySym* symbols = XGetKeyboardMapping(display, KeyCode(first), last - first + 1, &per_key);
+  if (symbols == nullptr) return table;
+  constexpr std::string_view without = "13457890=;',./`";
+  for (int code = first; code <= last; ++code) {
+    const KeySym plain = symbols[(code - first) * per_key];
+    table[std::size_t(code)] = plain < 0x80 && without.find(char(plain)) != std::string_view::npos;
+  }
+  XFree(symbols);
+  return table;
+}
+
 void install_native_filter(Display* display, GlutWindow& window) {
   filter.window = &window;
   filter.wm_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
   filter.wm_delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
   filter.pause_key = XKeysymToKeycode(display, XK_Pause);
   filter.break_key = XKeysymToKeycode(display, XK_Break);
+  filter.without_control_code = keys_without_control_code(display);
   filter.convert_client_message = XESetWireToEvent(display, ClientMessage, take_close_button);
-  filter.convert_key_press = XESetWireToEvent(display, x_key_press_event, take_pause_key);
+  filter.convert_key_press = XESetWireToEvent(display, x_key_press_event, take_native_keys);
 }
 
 }  // namespace
