@@ -142,42 +142,38 @@ fetch_sources() {
   done
 }
 
-build_freeglut() {
-  [[ -f $prefix_dir/freeglut.stamp ]] && return
-  log "building freeglut for Windows"
-  local build="$deps_dir/build-freeglut"
+# Builds one dependency's own CMake project statically into the prefix,
+# once: build_dependency NAME SOURCE_FOLDER [CMAKE_OPTION...]
+build_dependency() {
+  local name=$1 source=$2
+  shift 2
+  [[ -f $prefix_dir/$name.stamp ]] && return
+  log "building $name for Windows"
+  local build="$deps_dir/build-$name"
   rm -rf "$build"
-  cmake -S "$deps_dir/src/freeglut" -B "$build" -G "Unix Makefiles" \
+  cmake -S "$source" -B "$build" -G "Unix Makefiles" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix_dir" \
+    -DCMAKE_C_FLAGS=-w "$@" >/dev/null
+  cmake --build "$build" -j "$jobs" >/dev/null
+  cmake --install "$build" >/dev/null
+  touch "$prefix_dir/$name.stamp"
+}
+
+build_freeglut() {
+  build_dependency freeglut "$deps_dir/src/freeglut" \
     -DFREEGLUT_BUILD_SHARED_LIBS=OFF \
     -DFREEGLUT_BUILD_STATIC_LIBS=ON \
     -DFREEGLUT_BUILD_DEMOS=OFF \
     -DFREEGLUT_PRINT_ERRORS=OFF \
-    -DFREEGLUT_PRINT_WARNINGS=OFF \
-    -DCMAKE_C_FLAGS=-w >/dev/null
-  cmake --build "$build" -j "$jobs" >/dev/null
-  cmake --install "$build" >/dev/null
-  touch "$prefix_dir/freeglut.stamp"
+    -DFREEGLUT_PRINT_WARNINGS=OFF
 }
 
 # GLEW's own CMake project builds its DLL alongside; the program links the
 # static library only.
 build_glew() {
-  [[ -f $prefix_dir/glew.stamp ]] && return
-  log "building GLEW for Windows"
-  local build="$deps_dir/build-glew"
-  rm -rf "$build"
-  cmake -S "$deps_dir/src/glew/build/cmake" -B "$build" -G "Unix Makefiles" \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix_dir" \
-    -DBUILD_UTILS=OFF \
-    -DCMAKE_C_FLAGS=-w >/dev/null
-  cmake --build "$build" -j "$jobs" >/dev/null
-  cmake --install "$build" >/dev/null
-  touch "$prefix_dir/glew.stamp"
+  build_dependency glew "$deps_dir/src/glew/build/cmake" -DBUILD_UTILS=OFF
 }
 
 build_program() {
