@@ -99,8 +99,6 @@ class Runtime {
   void raise_error(int error_number);
   int pending_error() const { return pending_error_; }
 
-  TextPage& page() { return p_.page; }
-
  private:
   bool step_failed() const { return pending_error_ != 0; }
   [[noreturn]] void stop_program_thread();
