@@ -18,13 +18,18 @@ namespace scan_console_test {
 
 class RecordingLauncher final : public platform::ProcessLauncher {
  public:
-  bool probe_interpreter() override { return true; }
+  bool probe_interpreter() override {
+    ++probes;
+    return interpreter_present;
+  }
   void run_hidden(const std::string& program, const std::string& parameters) override {
     lines.push_back(program + " " + parameters);
     if (on_command) on_command(lines.back());
   }
   void run_in_console(const std::string& line) override { lines.push_back("console: " + line); }
 
+  bool interpreter_present = true;
+  int probes = 0;
   std::vector<std::string> lines;
   std::function<void(const std::string&)> on_command;
 };

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "console_harness.h"
-#include "main_routine.h"
 
 namespace scan_console_test {
 namespace {
@@ -132,66 +131,31 @@ TEST(Scans, EachRunsItsCommandsAndFillsItsPanel) {
   }
 }
 
-// A failing or missing tool changes nothing: every command still runs and
-// every DONE shows, with the same screen as a successful run.
+// Without an interpreter no command runs at all, and nothing changes for
+// the scan: every DONE shows, with the same screen as a successful run.
 TEST(Scans, CommandsThatCannotStartStillGetTheirDone) {
-  class NothingStarts final : public platform::ProcessLauncher {
-   public:
-    bool probe_interpreter() override { return false; }
-    void run_hidden(const std::string&, const std::string&) override {}
-    void run_in_console(const std::string&) override {}
-  };
   for (const ScanCase& scan : scan_cases()) {
     SCOPED_TRACE(scan.name);
     Console console;
-    NothingStarts nothing;
-    platform::Shell failing_shell(nothing, console.signals);
-    platform::Runtime runtime(platform::RuntimeParts{
-        console.page, console.keys, console.signals, console.title, failing_shell,
-        console.boxes, [&](int) {
-          if (console.keys.waiting() > 0) return;
-          if (console.at_end_pause()) {
-            EXPECT_EQ(status_panel(console), scan.panel);
-            console.signals.stop_request = true;
-          } else {
-            console.type(std::string(scan.key) + "\r");
-          }
-        }});
-    EXPECT_THROW(scan_console::main_routine(runtime), platform::ProgramThreadStop);
-    EXPECT_TRUE(console.at_end_pause());
+    console.launcher.interpreter_present = false;
+    console.run({[&](Console& c) { c.type(std::string(scan.key) + "\r"); },
+                 [&](Console& c) {
+                   ASSERT_TRUE(c.at_end_pause());
+                   EXPECT_EQ(status_panel(c), scan.panel);
+                 }});
   }
 }
 
-// Without an interpreter every line runs as "command.com /c " and the line.
+// Without an interpreter every line runs as "command.com /c " and the line;
+// the interpreter is looked for once.
 TEST(Scans, WithoutInterpreterLinesGoToTheFallback) {
-  class NoInterpreter final : public platform::ProcessLauncher {
-   public:
-    bool probe_interpreter() override {
-      ++probes;
-      return false;
-    }
-    void run_hidden(const std::string& p, const std::string&) override { hidden.push_back(p); }
-    void run_in_console(const std::string& line) override { console_lines.push_back(line); }
-    int probes = 0;
-    std::vector<std::string> hidden, console_lines;
-  };
   Console console;
-  NoInterpreter launcher;
-  platform::Shell shell(launcher, console.signals);
-  int waits = 0;
-  platform::Runtime runtime(platform::RuntimeParts{
-      console.page, console.keys, console.signals, console.title, shell, console.boxes,
-      [&](int) {
-        if (console.keys.waiting() > 0) return;
-        if (++waits == 3) console.signals.stop_request = true;
-        console.type(waits == 1 ? "h\r" : "\r");
-      }});
-  EXPECT_THROW(scan_console::main_routine(runtime), platform::ProgramThreadStop);
-  EXPECT_EQ(launcher.probes, 1);
-  EXPECT_TRUE(launcher.hidden.empty());
-  EXPECT_EQ(launcher.console_lines,
-            (std::vector<std::string>{"command.com /c cmd /c  chkdsk > vsmk-disk.txt",
-                                      "command.com /c cmd /c  notepad.exe vsmk-disk.txt"}));
+  console.launcher.interpreter_present = false;
+  console.run({[](Console& c) { c.type("h\r"); }, [](Console& c) { c.type("\r"); }});
+  EXPECT_EQ(console.launcher.probes, 1);
+  EXPECT_EQ(console.launcher.lines,
+            (std::vector<std::string>{"console: command.com /c cmd /c  chkdsk > vsmk-disk.txt",
+                                      "console: command.com /c cmd /c  notepad.exe vsmk-disk.txt"}));
 }
 
 TEST(Scans, RunTwiceShowsTheSameScreenAndCommands) {
