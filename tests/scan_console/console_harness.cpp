@@ -9,9 +9,9 @@ namespace scan_console_test {
 using platform::KeyAction;
 using platform::KeyPress;
 
-Console::Console()
-    : runtime(platform::RuntimeParts{page, keys, signals, title, shell, boxes,
-                                     [this](int) { on_sleep(); }}) {}
+Console::Console() {
+  on_sleep = [this] { next_action(); };
+}
 
 void Console::run(std::vector<WaitAction> at_waits) {
   script_ = std::move(at_waits);
@@ -26,7 +26,7 @@ void Console::run(std::vector<WaitAction> at_waits) {
   }
 }
 
-void Console::on_sleep() {
+void Console::next_action() {
   if (keys.waiting() > 0) return;
   if (next_action_ == script_.size()) {
     signals.stop_request = true;
@@ -50,6 +50,13 @@ void Console::press(platform::SpecialKey special) {
   key.special = special;
   const auto outcome = platform::translate_key(key);
   if (outcome.action == KeyAction::Enqueue && !keys.push(outcome.entry)) ++dropped_keys;
+}
+
+std::vector<std::string> Console::commands() const {
+  std::vector<std::string> lines;
+  for (const auto& run : launcher.hidden_runs) lines.push_back(run.program + " " + run.parameters);
+  for (const auto& line : launcher.console_runs) lines.push_back("console: " + line);
+  return lines;
 }
 
 std::string Console::text(int row, int column, int length) const {

@@ -34,7 +34,7 @@ Outcome outcome_of(const std::string& typed) {
                  if (c.at_end_pause()) c.type(" ");
                }});
   if (console.quit) return Outcome::Quit;
-  const Outcome ran = scan_from(console.launcher.lines);
+  const Outcome ran = scan_from(console.commands());
   if (ran == Outcome::Menu) {
     EXPECT_TRUE(back_at_menu) << "typed: " << typed;
   }
@@ -83,7 +83,7 @@ TEST(MainRoutine, KeysWithoutACharacterChangeNothingAtThePrompt) {
                  c.type("\r");
                },
                [](Console& c) { EXPECT_TRUE(c.at_end_pause()); }});
-  EXPECT_EQ(scan_from(console.launcher.lines), Outcome::System);
+  EXPECT_EQ(scan_from(console.commands()), Outcome::System);
 }
 
 // The ring holds 15 keys at a time, so a long line is typed in pieces, one
@@ -111,7 +111,7 @@ TEST(MainRoutine, LineStopsTakingBytesAt255AndRedrawsTheMenu) {
                       c.type("\r");
                     },
                     [](Console& c) { EXPECT_TRUE(c.at_prompt()); }}));
-  EXPECT_TRUE(console.launcher.lines.empty());
+  EXPECT_TRUE(console.commands().empty());
 }
 
 // The echo runs on from column 22 of row 21: 219 bytes fill rows 21 to 23
@@ -129,9 +129,9 @@ TEST(MainRoutine, LongEchoReachesRow24OnlyFrom220Bytes) {
 
 TEST(MainRoutine, KeysTypedDuringAScanEndThePauseThenReachThePrompt) {
   Console console;
-  console.launcher.on_command = [&](const std::string&) {
-    if (console.launcher.lines.size() == 1) console.type("q\r");
-  };
+  console.while_command_runs([&] {
+    if (console.commands().size() == 1) console.type("q\r");
+  });
   std::vector<platform::Cell> menu;
   console.run({[&](Console& c) {
                  menu = c.cells();
@@ -144,15 +144,15 @@ TEST(MainRoutine, KeysTypedDuringAScanEndThePauseThenReachThePrompt) {
                  EXPECT_EQ(c.cells(), menu);
                }});
   EXPECT_FALSE(console.quit);
-  EXPECT_EQ(scan_from(console.launcher.lines), Outcome::Task);
-  EXPECT_EQ(console.launcher.lines.size(), 5u);
+  EXPECT_EQ(scan_from(console.commands()), Outcome::Task);
+  EXPECT_EQ(console.commands().size(), 5u);
 }
 
 TEST(MainRoutine, KeysAfterTheFifteenthDuringACommandAreLost) {
   Console console;
-  console.launcher.on_command = [&](const std::string&) {
-    if (console.launcher.lines.size() == 1) console.type(std::string(20, 'x'));
-  };
+  console.while_command_runs([&] {
+    if (console.commands().size() == 1) console.type(std::string(20, 'x'));
+  });
   console.run({[](Console& c) { c.type("h\r"); },
                [](Console& c) {
                  EXPECT_TRUE(c.at_prompt());
@@ -179,11 +179,11 @@ TEST(MainRoutine, AnyKeyEndsTheEndPauseWithoutEcho) {
 
 TEST(MainRoutine, StopDuringACommandTakesEffectAfterIt) {
   Console console;
-  console.launcher.on_command = [&](const std::string&) {
-    if (console.launcher.lines.size() == 3) console.signals.stop_request = true;
-  };
+  console.while_command_runs([&] {
+    if (console.commands().size() == 3) console.signals.stop_request = true;
+  });
   console.run({[](Console& c) { c.type("s\r"); }});
-  EXPECT_EQ(console.launcher.lines.size(), 3u);
+  EXPECT_EQ(console.commands().size(), 3u);
   EXPECT_FALSE(console.quit);
 }
 
@@ -203,7 +203,7 @@ TEST(MainRoutine, QuitEndsTheProgramWithTheMenuStillShown) {
   EXPECT_TRUE(console.quit);
   EXPECT_TRUE(console.signals.close_request.load());
   EXPECT_EQ(console.text(21, 1, 22), " > Select an option: Q");
-  EXPECT_TRUE(console.launcher.lines.empty());
+  EXPECT_TRUE(console.commands().empty());
 }
 
 }  // namespace

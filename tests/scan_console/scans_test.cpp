@@ -107,7 +107,7 @@ TEST(Scans, EachRunsItsCommandsAndFillsItsPanel) {
                    ASSERT_TRUE(c.at_end_pause());
                    EXPECT_EQ(c.cursor().row, scan.pause_row);
                    EXPECT_EQ(status_panel(c), scan.panel);
-                   EXPECT_EQ(c.launcher.lines, scan.commands);
+                   EXPECT_EQ(c.commands(), scan.commands);
                    // Everything outside the panel's written area stays as the
                    // menu drew it, but for the typed choice after the prompt.
                    const auto now = c.cells();
@@ -153,7 +153,7 @@ TEST(Scans, WithoutInterpreterLinesGoToTheFallback) {
   console.launcher.interpreter_present = false;
   console.run({[](Console& c) { c.type("h\r"); }, [](Console& c) { c.type("\r"); }});
   EXPECT_EQ(console.launcher.probes, 1);
-  EXPECT_EQ(console.launcher.lines,
+  EXPECT_EQ(console.commands(),
             (std::vector<std::string>{"console: command.com /c cmd /c  chkdsk > vsmk-disk.txt",
                                       "console: command.com /c cmd /c  notepad.exe vsmk-disk.txt"}));
 }
@@ -169,9 +169,9 @@ TEST(Scans, RunTwiceShowsTheSameScreenAndCommands) {
                [](Console& c) { c.type("n\r"); },
                [&](Console& c) {
                  EXPECT_EQ(c.cells(), first_pause);
-                 ASSERT_EQ(c.launcher.lines.size(), 20u);
-                 EXPECT_TRUE(std::equal(c.launcher.lines.begin(), c.launcher.lines.begin() + 10,
-                                        c.launcher.lines.begin() + 10));
+                 const std::vector<std::string> lines = c.commands();
+                 ASSERT_EQ(lines.size(), 20u);
+                 EXPECT_TRUE(std::equal(lines.begin(), lines.begin() + 10, lines.begin() + 10));
                }});
 }
 
