@@ -3,7 +3,6 @@
 // headings and real values (this host's name, PID 1, the loopback
 // interface), the joins must hold the logs and the deletes must leave none.
 #include <arpa/inet.h>
-#include <cstring>
 #include <sstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -16,8 +15,6 @@
 
 #include "test_support.h"
 
-extern char** environ;
-
 namespace cmd_standin {
 namespace {
 
@@ -27,29 +24,9 @@ using testing::ScratchFolder;
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 #define EXPECT_HAS(text, part) EXPECT_TRUE(has(text, part)) << "missing: " << (part) << "\nin:\n" << (text).substr(0, 3000)
 
-// Starts the built cmd as the runtime does: the parameters as one argument.
+// What the scans' commands print is not checked here, only what they write.
 int run_cmd(const std::string& folder, const std::string& parameters) {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry)
-    if (std::strncmp(*entry, "DISPLAY=", 8) != 0 && std::strncmp(*entry, "WAYLAND_DISPLAY=", 16) != 0)
-      environment.emplace_back(*entry);
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::string program = CMD_STANDIN_BINARY;
-  std::string argument = parameters;
-  char* argv[] = {program.data(), argument.data(), nullptr};
-  pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(folder.c_str()) != 0) ::_exit(127);
-    int quiet = ::open("/dev/null", O_WRONLY);
-    ::dup2(quiet, 1);  // what copy and ver print is not checked here
-    ::execve(program.c_str(), argv, envp.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return testing::run_cmd_binary(folder, parameters, "/dev/null", 0, 600).status;
 }
 
 std::string scratch_base() {

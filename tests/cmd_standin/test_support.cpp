@@ -1,17 +1,63 @@
 #include "test_support.h"
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <ftw.h>
+#include <poll.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "interpreter.h"
 
+extern char** environ;
+
 namespace cmd_standin::testing {
+
+namespace {
+
+// The environment without DISPLAY and WAYLAND_DISPLAY, so notepad starts
+// nothing.
+std::vector<std::string> environment_without_desktop() {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry)
+    if (std::strncmp(*entry, "DISPLAY=", 8) != 0 && std::strncmp(*entry, "WAYLAND_DISPLAY=", 16) != 0)
+      environment.emplace_back(*entry);
+  return environment;
+}
+
+// Reads both pipes until they end or the deadline passes; false on the
+// deadline.
+bool drain(int out_fd, int err_fd, std::string& out, std::string& err,
+           std::chrono::steady_clock::time_point deadline) {
+  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+  std::string* texts[2] = {&out, &err};
+  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    if (::poll(fds, 2, static_cast<int>(left.count())) < 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (got > 0)
+        texts[i]->append(buffer, static_cast<std::size_t>(got));
+      else
+        fds[i].fd = -1;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 ScratchFolder::ScratchFolder() {
   const char* base = std::getenv("TMPDIR");
@@ -104,6 +150,49 @@ RunResult run_in(const std::string& folder, const std::string& parameters,
   result.status = run_parameters(context, parameters);
   result.out = out.text();
   result.err = err.text();
+  return result;
+}
+
+RunResult run_cmd_binary(const std::string& folder, const std::string& parameters,
+                         const std::string& stdout_path, long file_size_limit_bytes, int limit_seconds) {
+  std::vector<std::string> environment = environment_without_desktop();
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string program = CMD_STANDIN_BINARY;
+  std::string argument = parameters;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  int out_pipe[2];
+  int err_pipe[2];
+  RunResult result;
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) {
+    result.status = -1;
+    return result;
+  }
+  pid_t child = ::fork();
+  if (child == 0) {
+    // Only calls that are safe between fork and exec.
+    int out = stdout_path.empty() ? out_pipe[1] : ::open(stdout_path.c_str(), O_WRONLY);
+    if (::chdir(folder.c_str()) != 0 || out < 0 || ::dup2(out, 1) < 0 || ::dup2(err_pipe[1], 2) < 0)
+      ::_exit(127);
+    if (file_size_limit_bytes > 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{static_cast<rlim_t>(file_size_limit_bytes), static_cast<rlim_t>(file_size_limit_bytes)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ::execve(program.c_str(), argv, envp.data());
+    ::_exit(127);
+  }
+  ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit_seconds);
+  result.timed_out = !drain(out_pipe[0], err_pipe[0], result.out, result.err, deadline);
+  ::close(out_pipe[0]);
+  ::close(err_pipe[0]);
+  if (result.timed_out) ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  result.status = !result.timed_out && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }
 

@@ -33,15 +33,27 @@ std::string fixtures_root();
 std::vector<InterfaceAddress> fixture_interfaces();
 
 struct RunResult {
-  int status = 0;
+  int status = 0;  // -1 when the command did not end by itself
   std::string out;
   std::string err;
+  bool timed_out = false;
 };
 
 // Runs `parameters` ("/c  vol") in `folder` with the fixture roots of
 // fixtures/<machine> when `machine` is not empty.
 RunResult run_in(const std::string& folder, const std::string& parameters,
                  const std::string& machine = "");
+
+// Starts the built cmd in `folder` as the runtime does (the parameters as
+// one argument, no desktop to open a viewer on) and collects what it
+// prints. Its standard output goes to `stdout_path` instead when that is
+// given (/dev/full, /dev/null), and files it writes may be kept below
+// `file_size_limit_bytes` (RLIMIT_FSIZE, with SIGXFSZ ignored, so a write
+// beyond fails as on a full disk). A command still running after
+// `limit_seconds` is killed and marked timed out.
+RunResult run_cmd_binary(const std::string& folder, const std::string& parameters,
+                         const std::string& stdout_path = "", long file_size_limit_bytes = 0,
+                         int limit_seconds = 20);
 
 // A context on the fixture machine `machine` (fixtures/<machine>/proc ...).
 SystemRoots fixture_roots(const std::string& machine);
