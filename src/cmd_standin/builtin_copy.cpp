@@ -1,16 +1,20 @@
-// copy WILDCARD DEST: joins every matching file of the current folder into
-// DEST, byte for byte, in name order, and never reads DEST itself into
-// DEST. It prints each name it joins and cmd's count line; a join of
-// several files into one counts as one file copied, as cmd counts it. When
-// DEST is a folder, each matching file is copied into it instead.
+// copy WILDCARD DEST: joins every matching regular file of the current
+// folder into DEST, byte for byte, in name order, and never reads DEST
+// itself into DEST. It prints each name it joins and cmd's count line; a
+// join of several files into one counts as one file copied, as cmd counts
+// it, and only when every byte of it was written. A link, FIFO, device or
+// folder that matches is passed over. DEST follows the rule of a
+// redirection's target: a plain name of the current folder that is, or
+// becomes, a regular file; anything else is refused.
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <optional>
 #include <unistd.h>
 
 #include "commands.h"
+#include "error_message.h"
+#include "folder_file.h"
 #include "report_writer.h"
-#include "text_file.h"
 #include "wildcard.h"
 
 namespace cmd_standin {
@@ -21,30 +25,53 @@ std::string count_line(std::size_t count) {
   return pad_left(std::to_string(count), 9) + " file(s) copied.\n";
 }
 
-// Appends the whole of `from` to `to`. False on a read or write error.
-bool append_file(int from, int to) {
+// Appends the whole of `from` to `to`. 0, or the errno of the failed read
+// or of the first failed write so far (`to` writes in large blocks, so a
+// failure may show only at a later source or at the close).
+int append_file(int from, FdOutput& to) {
   char buffer[1 << 16];
-  while (true) {
+  while (to.good()) {
     ssize_t got = ::read(from, buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return errno;
     }
-    if (got == 0) return true;
-    ssize_t done = 0;
-    while (done < got) {
-      ssize_t wrote = ::write(to, buffer + done, static_cast<std::size_t>(got - done));
-      if (wrote < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      done += wrote;
-    }
+    if (got == 0) break;
+    to.write(std::string_view(buffer, static_cast<std::size_t>(got)));
   }
+  return to.error();
 }
 
-bool has_separator(const std::string& name) {
-  return name.find('/') != std::string::npos || name.find('\\') != std::string::npos;
+// The destination, opened when the first source is found, so that a copy
+// with nothing to join creates nothing, and emptied only when a source
+// other than itself is joined into it.
+struct Join {
+  int dir_fd = -1;
+  std::string destination;
+  FolderFile file;
+  std::optional<FdOutput> out;
+  bool started = false;
+  int error = 0;  // the first failed open, read or write
+};
+
+void join_source(CommandContext& context, const FolderFile& source, const std::string& name,
+                 bool print_name, Join& join) {
+  if (!join.out) {
+    join.file = open_folder_file_for_writing(join.dir_fd, join.destination, false);
+    if (join.file.fd < 0) {
+      join.error = join.file.error;
+      return;
+    }
+    join.out.emplace(join.file.fd);
+  }
+  if (same_file(source, join.file)) return;
+  if (!join.started && ::ftruncate(join.file.fd, 0) != 0) {
+    join.error = errno;
+    return;
+  }
+  join.started = true;
+  if (print_name) context.out.write(name + "\n");
+  join.error = append_file(source.fd, *join.out);
 }
 
 }  // namespace
@@ -63,8 +90,13 @@ int builtin_copy(CommandContext& context, const CommandArgs& args) {
   }
   const std::string& pattern = names[0];
   const std::string& destination = names[1];
-  if (has_separator(pattern)) {
+  if (!is_plain_name(pattern)) {
     context.err.write("The system cannot find the path specified.\n");
+    return 1;
+  }
+  if (!is_plain_name(destination)) {
+    context.err.write("The system cannot find the path specified.\n");
+    context.out.write(count_line(0));
     return 1;
   }
   int dir_fd = ::open(context.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -73,80 +105,35 @@ int builtin_copy(CommandContext& context, const CommandArgs& args) {
     return 1;
   }
 
-  // The destination may exist already; it is left out by name and by file
-  // identity, so a link to it under a matching name is not joined either.
-  struct stat destination_stat {};
-  bool destination_exists = ::fstatat(dir_fd, destination.c_str(), &destination_stat, 0) == 0;
-  bool into_folder = destination_exists && S_ISDIR(destination_stat.st_mode);
-
-  std::vector<std::string> sources;
-  std::vector<std::string> candidates = has_wildcard(pattern)
-                                            ? matching_names(dir_fd, pattern)
-                                            : std::vector<std::string>{pattern};
+  bool wildcard = has_wildcard(pattern);
+  std::vector<std::string> candidates =
+      wildcard ? matching_names(dir_fd, pattern) : std::vector<std::string>{pattern};
+  Join join;
+  join.dir_fd = dir_fd;
+  join.destination = destination;
   for (const std::string& name : candidates) {
-    if (name == destination) continue;
-    struct stat source_stat {};
-    if (::fstatat(dir_fd, name.c_str(), &source_stat, 0) != 0) continue;
-    if (!S_ISREG(source_stat.st_mode)) continue;
-    if (destination_exists && source_stat.st_dev == destination_stat.st_dev &&
-        source_stat.st_ino == destination_stat.st_ino)
-      continue;
-    sources.push_back(name);
+    FolderFile source = open_folder_file_for_reading(dir_fd, name);
+    if (source.fd < 0) continue;
+    join_source(context, source, name, wildcard, join);
+    ::close(source.fd);
+    if (join.error != 0) break;
   }
-  if (sources.empty()) {
-    ::close(dir_fd);
-    context.err.write("The system cannot find the file specified.\n");
-    context.out.write(count_line(0));
-    return 1;
-  }
-
-  bool print_names = has_wildcard(pattern);
-  int status = 0;
-  std::size_t copied = 0;
-  if (into_folder) {
-    int target_dir = ::openat(dir_fd, destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (const std::string& name : sources) {
-      if (print_names) context.out.write(name + "\n");
-      int from = ::openat(dir_fd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-      int to = target_dir < 0 ? -1
-                              : ::openat(target_dir, name.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-      if (from >= 0 && to >= 0 && append_file(from, to)) {
-        ++copied;
-      } else {
-        context.err.write("Access is denied.\n");
-        status = 1;
-      }
-      if (from >= 0) ::close(from);
-      if (to >= 0) ::close(to);
-    }
-    if (target_dir >= 0) ::close(target_dir);
-  } else {
-    int to = ::openat(dir_fd, destination.c_str(),
-                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (to < 0) {
-      ::close(dir_fd);
-      context.err.write("Access is denied.\n");
-      context.out.write(count_line(0));
-      return 1;
-    }
-    bool all_ok = true;
-    for (const std::string& name : sources) {
-      if (print_names) context.out.write(name + "\n");
-      int from = ::openat(dir_fd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-      if (from < 0 || !append_file(from, to)) {
-        context.err.write(name + ": " + reason_for_error(errno) + "\n");
-        all_ok = false;
-      }
-      if (from >= 0) ::close(from);
-    }
-    ::close(to);
-    copied = 1;
-    if (!all_ok) status = 1;
+  if (join.out) {
+    int close_error = join.out->close();
+    if (join.error == 0) join.error = close_error;
   }
   ::close(dir_fd);
-  context.out.write(count_line(copied));
-  return status;
+
+  if (join.error != 0) {
+    context.err.write(message_for_error(join.error) + "\n");
+  } else if (!join.started) {
+    context.err.write("The system cannot find the file specified.\n");
+  } else {
+    context.out.write(count_line(1));
+    return 0;
+  }
+  context.out.write(count_line(0));
+  return 1;
 }
 
 }  // namespace cmd_standin

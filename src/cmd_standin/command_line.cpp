@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "folder_file.h"
 #include "text_file.h"
 
 namespace cmd_standin {
@@ -120,13 +121,9 @@ ParsedCommand parse_command(std::string_view command) {
     parsed.error = "The syntax of the command is incorrect.";
     return parsed;
   }
-  if (have_target) {
-    const std::string& target = parsed.redirect_target;
-    if (target.find('/') != std::string::npos || target.find('\\') != std::string::npos ||
-        target == "." || target == "..") {
-      parsed.error = "The system cannot find the path specified.";
-      return parsed;
-    }
+  if (have_target && !is_plain_name(parsed.redirect_target)) {
+    parsed.error = "The system cannot find the path specified.";
+    return parsed;
   }
   parsed.words = split_builtin_name(std::move(parsed.words));
   return parsed;

@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     cmd_standin::FdOutput err(2);
     cmd_standin::CommandContext context(out, err);
     status = cmd_standin::run_parameters(context, parameters);
+    status = cmd_standin::close_command_output(out, err, status);
   }
   return status;
 }

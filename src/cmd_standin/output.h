@@ -25,12 +25,17 @@ class FdOutput final : public Output {
 
   void write(std::string_view text) override;
   void flush() override;
-  bool good() const override { return good_; }
+  bool good() const override { return error_ == 0; }
+  int error() const { return error_; }
+  // Writes what is buffered and closes the descriptor. Returns the errno of
+  // the first failed write or of the close (where a file system may report
+  // a late failure), 0 when everything reached the file.
+  int close();
 
  private:
   static constexpr std::size_t kBufferBytes = 1 << 16;
   int fd_ = -1;
-  bool good_ = true;
+  int error_ = 0;  // errno of the first failed write; later writes are dropped
   std::string buffer_;
 };
 

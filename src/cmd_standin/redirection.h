@@ -3,16 +3,14 @@
 
 #include <string>
 
+#include "folder_file.h"
+
 namespace cmd_standin {
 
-struct RedirectTarget {
-  int fd = -1;
-  int error = 0;  // errno when it could not be opened
-};
-
-// Creates or empties (or, with `append`, opens for appending) the file
-// `name` in the folder open at `dir_fd`. A link is never followed, so the
-// output always lands in that folder.
-RedirectTarget open_redirect_target(int dir_fd, const std::string& name, bool append);
+// Creates or empties (or, with `append`, opens for appending) the regular
+// file `name` in the folder open at `dir_fd`. A link, a folder, a FIFO or a
+// device under that name is refused, untouched, so the output always lands
+// in a file of that folder and the command never waits on a FIFO.
+FolderFile open_redirect_target(int dir_fd, const std::string& name, bool append);
 
 }  // namespace cmd_standin

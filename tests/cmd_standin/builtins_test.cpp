@@ -71,17 +71,6 @@ TEST(Copy, NoMatchSaysSoAndCreatesNothing) {
   EXPECT_FALSE(exists(folder.file("vestramok.txt")));
 }
 
-TEST(Copy, IntoAFolderCopiesEachFile) {
-  ScratchFolder folder;
-  write_file(folder.file("a.$tmp"), "A");
-  write_file(folder.file("b.$tmp"), "B");
-  ASSERT_EQ(::mkdir(folder.file("into").c_str(), 0755), 0);
-  auto result = run_in(folder.path(), "/c copy *.$tmp into");
-  EXPECT_EQ(read_file(folder.file("into/a.$tmp")), "A");
-  EXPECT_EQ(read_file(folder.file("into/b.$tmp")), "B");
-  EXPECT_EQ(result.out, "a.$tmp\nb.$tmp\n        2 file(s) copied.\n");
-}
-
 TEST(Copy, ASingleNamedFileIsCopiedWithoutItsName) {
   ScratchFolder folder;
   write_file(folder.file("a.txt"), "A");
