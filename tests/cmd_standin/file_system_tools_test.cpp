@@ -127,13 +127,40 @@ TEST(Tree, NeverFollowsALinkToAFolder) {
 }
 
 TEST(Tree, ListsButNeverEntersAnotherFileSystem) {
+  for (const char* mounted : {"net", "a/b/net"}) {
+    ScratchFolder folder;
+    ::mkdir(folder.file("a").c_str(), 0755);
+    ::mkdir(folder.file("a/b").c_str(), 0755);
+    ::mkdir(folder.file(mounted).c_str(), 0755);
+    write_file(folder.file(mounted) + "/hidden.txt", "");
+    MadeRoots made(folder.path(), mounted);
+    auto result = run_with(folder.path(), made.roots, "/c tree /f");
+    EXPECT_HAS(result.out, "└───net  [another file system: not entered]\n");
+    EXPECT_FALSE(has(result.out, "hidden.txt")) << mounted;
+  }
+}
+
+TEST(Tree, DrawsADeepChainOfFoldersAndComesBackOutOfIt) {
+  constexpr int kDepth = 300;
   ScratchFolder folder;
-  ::mkdir(folder.file("net").c_str(), 0755);
-  write_file(folder.file("net/hidden.txt"), "");
-  MadeRoots made(folder.path(), "net");
-  auto result = run_with(folder.path(), made.roots, "/c tree /f");
-  EXPECT_HAS(result.out, "└───net  [another file system: not entered]\n");
-  EXPECT_FALSE(has(result.out, "hidden.txt"));
+  std::string path = folder.file("a");
+  std::string expected = "├───a\n";
+  for (int level = 1; level <= kDepth; ++level) {
+    ::mkdir(path.c_str(), 0755);
+    write_file(path + "/f.txt", "");
+    std::string prefix = "│   ";
+    for (int i = 1; i < level; ++i) prefix += "    ";
+    std::string lead = level < kDepth ? "│   " : "    ";
+    expected += prefix + lead + "f.txt\n" + prefix + lead + "\n";
+    if (level < kDepth) expected += prefix + "└───d\n";
+    path += "/d";
+  }
+  ::mkdir(folder.file("b").c_str(), 0755);
+  write_file(folder.file("b/g.txt"), "");
+  expected += "└───b\n        g.txt\n        \n";
+  auto result = run_in(folder.path(), "/c  tree /f");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(without_header(result.out), expected);
 }
 
 TEST(Tree, HeaderNamesTheVolume) {

@@ -75,6 +75,19 @@ TEST(MountTable, UnescapesBlanksAndFindsTheLongestMountPoint) {
   EXPECT_EQ(table.find(8, 1, "/home")->mount_point, "/");
 }
 
+TEST(MountTable, NamesTheFoldersThatHoldMountPoints) {
+  std::unordered_set<std::string> points = {"/", "/w/a/b/net", "/w/a/usb", "/wide", "/elsewhere/x"};
+  EXPECT_EQ(folders_holding_mount_points(points, "/w"),
+            (std::unordered_set<std::string>{"/w", "/w/a", "/w/a/b"}));
+  EXPECT_EQ(folders_holding_mount_points(points, "/"),
+            (std::unordered_set<std::string>{"/", "/w", "/w/a", "/w/a/b", "/elsewhere"}));
+  EXPECT_TRUE(folders_holding_mount_points(points, "/w/a/usb").empty());
+  EXPECT_TRUE(is_below("/w/a", "/w"));
+  EXPECT_FALSE(is_below("/wide", "/w"));
+  EXPECT_FALSE(is_below("/w", "/w"));
+  EXPECT_TRUE(is_below("/w", "/"));
+}
+
 TEST(RouteTable, ReadsBothFamilies) {
   auto v4 = parse_route4("Iface Destination Gateway Flags RefCnt Use Metric Mask MTU Window IRTT\n"
                          "eth0 00000000 0102000A 0003 0 0 100 00000000 0 0 0\n");
