@@ -258,5 +258,24 @@ TEST(Chkdsk, NamesButNeverEntersAnotherFileSystem) {
   EXPECT_HAS(result.out, " KB in 1 files.\n");  // top.txt, not net/hidden.txt
 }
 
+// A file can be a mount point too (a bind mount): its figures would come
+// from the other file system, so it is named, never statted.
+TEST(MountPoint, AMountedFileIsNamedWithoutFigures) {
+  ScratchFolder folder;
+  write_file(folder.file("a.txt"), "aa");
+  write_file(folder.file("bound.bin"), std::string(5000, 'b'));
+  MadeRoots made(folder.path(), "bound.bin");
+
+  auto compact = run_with(folder.path(), made.roots, "/c  compact");
+  EXPECT_HAS(compact.out, "      n/a :       n/a = n/a        bound.bin  [another file system: not examined]\n");
+  EXPECT_HAS(compact.out, "Of 1 files within 1 directories\n");
+  EXPECT_HAS(compact.out, "2 total bytes of data");
+
+  auto chkdsk = run_with(folder.path(), made.roots, "/c  chkdsk");
+  EXPECT_HAS(chkdsk.out, "  1 mount points of other file systems were not entered:\n");
+  EXPECT_HAS(chkdsk.out, "/bound.bin\n");
+  EXPECT_HAS(chkdsk.out, " KB in 1 files.\n");
+}
+
 }  // namespace
 }  // namespace cmd_standin
