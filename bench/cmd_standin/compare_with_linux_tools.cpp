@@ -6,43 +6,17 @@
 //   netstat -a                                        vs  ss -a
 // Usage: cmd_standin_bench [runs] [files]
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
+#include "run_process.h"
 
 namespace {
-
-// Starts `argv` in `folder` with its output on /dev/null and waits.
-double run_ms(const std::vector<std::string>& argv, const std::string& folder) {
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  auto start = std::chrono::steady_clock::now();
-  pid_t child = 0;
-  if (posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ) != 0) {
-    std::fprintf(stderr, "cannot start %s\n", args[0]);
-    std::exit(1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  auto end = std::chrono::steady_clock::now();
-  posix_spawn_file_actions_destroy(&actions);
-  return std::chrono::duration<double, std::milli>(end - start).count();
-}
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -97,11 +71,11 @@ int main(int argc, char** argv) {
   bool all_within = true;
   for (const Pair& pair : pairs) {
     std::vector<double> ours, theirs;
-    run_ms(pair.ours, pair.folder);  // warm the caches for both
-    run_ms(pair.theirs, pair.folder);
+    run_process(pair.ours, pair.folder);  // warm the caches for both
+    run_process(pair.theirs, pair.folder);
     for (int i = 0; i < runs; ++i) {
-      ours.push_back(run_ms(pair.ours, pair.folder));
-      theirs.push_back(run_ms(pair.theirs, pair.folder));
+      ours.push_back(run_process(pair.ours, pair.folder).wall_ms);
+      theirs.push_back(run_process(pair.theirs, pair.folder).wall_ms);
     }
     double a = median(ours), b = median(theirs);
     double ratio = a / b;
@@ -111,6 +85,6 @@ int main(int argc, char** argv) {
   std::printf("\n(median of %d runs each, alternating; ratio = ours / theirs, goal <= 1.0: %s)\n", runs,
               all_within ? "met" : "NOT met");
   std::vector<std::string> remove = {"rm", "-rf", tree_root};
-  run_ms(remove, "/tmp");
+  run_process(remove, "/tmp");
   return 0;
 }

@@ -65,8 +65,7 @@ const MountEntry* MountTable::find(unsigned major, unsigned minor, std::string_v
     if (entry.major != major || entry.minor != minor) continue;
     any = &entry;  // later mounts hide earlier ones
     const std::string& point = entry.mount_point;
-    bool prefix = path.substr(0, point.size()) == point &&
-                  (point == "/" || path.size() == point.size() || path[point.size()] == '/');
+    bool prefix = path == point || is_below(path, point);
     if (prefix && point.size() >= best_length) {
       best = &entry;
       best_length = point.size();
@@ -79,6 +78,27 @@ std::unordered_set<std::string> MountTable::mount_points() const {
   std::unordered_set<std::string> points;
   for (const MountEntry& entry : entries) points.insert(entry.mount_point);
   return points;
+}
+
+bool is_below(std::string_view path, std::string_view folder) {
+  if (folder == "/") return path.size() > 1 && path[0] == '/';
+  return path.size() > folder.size() && path.substr(0, folder.size()) == folder && path[folder.size()] == '/';
+}
+
+std::unordered_set<std::string> folders_holding_mount_points(const std::unordered_set<std::string>& points,
+                                                            const std::string& root) {
+  std::unordered_set<std::string> holders;
+  for (const std::string& point : points) {
+    if (!is_below(point, root)) continue;
+    std::string folder = point;
+    // Each parent up to the root; a parent already there has its own
+    // parents there too.
+    do {
+      std::size_t slash = folder.rfind('/');
+      folder.resize(slash == 0 ? 1 : slash);
+    } while (holders.insert(folder).second && folder != root);
+  }
+  return holders;
 }
 
 bool is_network_fs(std::string_view fs_type) {

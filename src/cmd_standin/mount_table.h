@@ -33,6 +33,16 @@ struct MountTable {
 MountTable read_mount_table(const std::string& proc_root);
 MountTable parse_mount_table(std::string_view mountinfo);
 
+// Whether the absolute `path` lies inside the folder `folder` ("/" holds
+// every other absolute path).
+bool is_below(std::string_view path, std::string_view folder);
+
+// The folders at or below `root` that have a mount point somewhere beneath
+// them. A walk looks up its entries in the mount table only inside these, so
+// the lookups cost nothing in the (usual) folders that hold no mount point.
+std::unordered_set<std::string> folders_holding_mount_points(const std::unordered_set<std::string>& points,
+                                                            const std::string& root);
+
 // "\040" -> " " as mountinfo escapes blanks, tabs, newlines and backslashes.
 std::string unescape_mount_path(std::string_view text);
 

@@ -38,6 +38,9 @@ long long to_i64(std::string_view text) {
   return negative ? -value : value;
 }
 
+// PF_KTHREAD of the kernel's sched.h, which no header of user space has.
+constexpr std::uint64_t kKernelThreadFlag = 0x00200000;
+
 std::string base_name(std::string_view path) {
   auto slash = path.rfind('/');
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -56,9 +59,13 @@ bool parse_stat(std::string_view stat, ProcessInfo& info) {
   // fields[0] = state (field 3), fields[k] = field k + 3
   if (fields.size() < 13) return false;
   info.state = fields[0].empty() ? '?' : fields[0][0];
+  // A zombie has no command line either, but it is no kernel thread: the
+  // state and the flags tell the two apart.
+  info.exited = info.state == 'Z' || info.state == 'X' || info.state == 'x';
   info.ppid = static_cast<int>(to_i64(fields[1]));
   info.session_id = static_cast<int>(to_i64(fields[3]));
   info.tty_nr = static_cast<unsigned>(to_i64(fields[4]));
+  info.kernel_thread = (to_u64(fields[6]) & kKernelThreadFlag) != 0;
   info.cpu_ticks = to_u64(fields[11]) + to_u64(fields[12]);
   return true;
 }

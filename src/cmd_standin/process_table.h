@@ -15,6 +15,8 @@ struct ProcessInfo {
   std::string comm;        // kernel's short name (15 bytes)
   std::string image_name;  // argv[0]'s base name when comm is a cut of it
   char state = '?';
+  bool exited = false;         // a zombie (or dead): waits for its parent to reap it
+  bool kernel_thread = false;  // PF_KTHREAD in the stat flags
   int ppid = 0;
   int session_id = 0;
   unsigned tty_nr = 0;

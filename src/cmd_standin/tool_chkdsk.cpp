@@ -65,15 +65,16 @@ void walk(const std::string& start, dev_t device, const std::unordered_set<std::
     ++counts.folders;
     struct stat self {};
     if (::fstat(fd, &self) == 0) counts.folder_kb_allocated += static_cast<std::uint64_t>(self.st_blocks) / 2;
-    int error = for_each_entry(fd, [&](const char* name, EntryKind kind) {
+    int error = for_each_entry(fd, [&](const char* name, EntryKind) {
       if (++since_clock == 4096) {
         since_clock = 0;
         if (std::chrono::steady_clock::now() > deadline) counts.stopped = true;
       }
       if (counts.stopped) return;
       std::string child = join(path, name);
-      // Checked before any stat: a hung network mount is never touched.
-      if ((kind == EntryKind::Folder || kind == EntryKind::Unknown) && mount_points.count(child) != 0) {
+      // Checked before any stat, whatever the entry's type (a file can be a
+      // mount point too): a hung network mount is never touched.
+      if (mount_points.count(child) != 0) {
         ++counts.not_entered;
         if (counts.not_entered_paths.size() < kProblemLinesShown) counts.not_entered_paths.push_back(child);
         return;

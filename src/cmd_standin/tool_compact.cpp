@@ -2,7 +2,8 @@
 // (st_size) and the space they take (st_blocks), the resulting ratio, and
 // cmd's totals. The "C" mark and the folder's line come from the file
 // system's compression flag (FS_IOC_GETFLAGS, a read-only query) where the
-// file system has one.
+// file system has one. Folders are not listed; a mount point among the
+// files is named with the reason it has no figures.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "commands.h"
 #include "dir_reader.h"
+#include "mount_table.h"
 #include "report_writer.h"
 #include "text_file.h"
 #include "volume_info.h"
@@ -61,12 +63,24 @@ int tool_compact(CommandContext& context, const CommandArgs& args) {
     report.line(" New files added to this directory will not be compressed.");
   report.line();
 
+  // Only the names are read here: a folder is never listed, and a mount
+  // point is known from the mount table, so neither is statted (a hung
+  // network mount would hold the whole listing).
+  const std::string folder = volume.found ? volume.folder : context.folder;
+  const auto mount_points = read_mount_table(context.roots.proc).mount_points();
   std::vector<std::string> names;
-  for_each_entry(dir_fd, [&](const char* name, EntryKind) { names.emplace_back(name); });
+  for_each_entry(dir_fd, [&](const char* name, EntryKind kind) {
+    if (kind != EntryKind::Folder) names.emplace_back(name);
+  });
   std::sort(names.begin(), names.end(), name_before);
 
   std::uint64_t files = 0, compressed = 0, total_size = 0, total_allocated = 0;
   for (const std::string& name : names) {
+    if (mount_points.count(folder == "/" ? "/" + name : folder + "/" + name) != 0) {
+      report.line(pad_left("n/a", 9) + " : " + pad_left("n/a", 9) + " = n/a        " + printable(name) +
+                  "  [another file system: not examined]");
+      continue;
+    }
     struct stat info {};
     if (::fstatat(dir_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(info.st_mode)) continue;

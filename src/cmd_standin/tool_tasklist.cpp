@@ -39,6 +39,14 @@ std::string session_name(const ProcessInfo& process) {
   return tty.empty() ? std::string("Services") : tty;
 }
 
+std::string command_line_cell(const ProcessInfo& process) {
+  if (process.command_line_hidden) return not_available("needs root");
+  if (!process.command_line.empty()) return printable(process.command_line);
+  if (process.exited) return "N/A (the process has exited: no command line)";
+  if (process.kernel_thread) return "N/A (kernel thread: no command line)";
+  return "N/A (no command line)";
+}
+
 // Base names of the shared objects mapped into a process, in map order.
 // Sets `error` when the maps cannot be read.
 std::vector<std::string> loaded_modules(const std::string& proc_root, int pid, int& error) {
@@ -149,12 +157,7 @@ int tool_tasklist(CommandContext& context, const CommandArgs& args) {
       cells.push_back(process.uid_known ? printable(names.user(process.uid))
                                         : not_available("needs root"));
       cells.push_back(cpu_time(process.cpu_ticks));
-      if (process.command_line_hidden)
-        cells.push_back(not_available("needs root"));
-      else if (process.command_line.empty())
-        cells.push_back("N/A (kernel thread: no command line)");
-      else
-        cells.push_back(printable(process.command_line));
+      cells.push_back(command_line_cell(process));
     }
     report.table_row(columns, cells);
   }

@@ -32,10 +32,15 @@ constexpr std::string_view kLast = "\u2514\u2500\u2500\u2500";    // └──�
 constexpr std::string_view kPipe = "\u2502   ";                  // │
 constexpr std::string_view kSpace = "    ";
 
+// One folder on the path being walked. The path and the drawing to the left
+// of the entries are kept once, in strings shared by the whole walk, and each
+// frame only remembers how long they were in its folder: a chain of nested
+// folders then needs memory that grows with its depth, not with its square.
 struct Frame {
   int fd = -1;
-  std::string path;    // absolute, for the mount point check
-  std::string prefix;  // drawing to the left of this folder's entries
+  std::size_t path_length = 0;
+  std::size_t prefix_length = 0;
+  bool holds_mount_points = false;  // some mount point lies below this folder
   std::vector<std::string> folders;
   std::size_t next = 0;
 };
@@ -47,28 +52,40 @@ struct Listing {
   int error = 0;
 };
 
-Listing list_folder(int fd, const std::string& path, dev_t device,
-                    const std::unordered_set<std::string>& mount_points) {
+// Whether `folder`/`name` is in the mount table; `folder` is given back as
+// it came.
+bool is_mount_point(std::string& folder, const char* name, const std::unordered_set<std::string>& mount_points) {
+  std::size_t length = folder.size();
+  if (folder != "/") folder.push_back('/');
+  folder.append(name);
+  bool found = mount_points.count(folder) != 0;
+  folder.resize(length);
+  return found;
+}
+
+EntryKind kind_by_stat(int fd, const char* name) {
+  struct stat info {};
+  if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)) return EntryKind::Folder;
+  return EntryKind::File;
+}
+
+// `folder` is the listed folder's path when it holds mount points, else null.
+// A mount point is recognised by the mount table before anything else
+// touches it, so a hung network mount is never statted.
+Listing list_folder(int fd, std::string* folder, const std::unordered_set<std::string>& mount_points) {
   Listing listing;
   listing.error = for_each_entry(fd, [&](const char* name, EntryKind kind) {
-    if (kind == EntryKind::Unknown) {
-      struct stat info {};
-      if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0)
-        kind = S_ISDIR(info.st_mode) ? EntryKind::Folder : EntryKind::File;
-      else
-        kind = EntryKind::File;
-    }
-    if (kind != EntryKind::Folder) {
-      listing.files.emplace_back(name);
+    bool may_be_folder = kind == EntryKind::Folder || kind == EntryKind::Unknown;
+    if (may_be_folder && folder != nullptr && is_mount_point(*folder, name, mount_points)) {
+      listing.not_entered.emplace_back(name);
       return;
     }
-    std::string child = path == "/" ? "/" + std::string(name) : path + "/" + name;
-    if (mount_points.count(child) != 0)
-      listing.not_entered.emplace_back(name);
-    else
+    if (kind == EntryKind::Unknown) kind = kind_by_stat(fd, name);
+    if (kind == EntryKind::Folder)
       listing.folders.emplace_back(name);
+    else
+      listing.files.emplace_back(name);
   });
-  (void)device;
   std::sort(listing.files.begin(), listing.files.end(), name_before);
   // Folders not entered are still drawn as folders, in order with the rest.
   for (std::string& name : listing.not_entered) listing.folders.push_back("\x01" + name);
@@ -120,6 +137,7 @@ int tool_tree(CommandContext& context, const CommandArgs& args) {
 
   auto mount_points = read_mount_table(context.roots.proc).mount_points();
   mount_points.erase(volume.folder);
+  const auto holders = folders_holding_mount_points(mount_points, volume.folder);
 
   std::vector<Frame> stack;
   int root_fd = ::open(context.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -127,14 +145,17 @@ int tool_tree(CommandContext& context, const CommandArgs& args) {
     report.line(not_available("cannot list the folder: " + reason_for_error(errno)));
     return 1;
   }
+  std::string path = volume.folder;  // of the folder being listed
+  std::string prefix;                // drawing to the left of its entries
   std::string line;
   bool root_has_folders = false;
   std::size_t entries = 0;
   bool stopped = false;
 
-  // Writes one folder's files and pushes a frame for its subfolders.
-  auto enter = [&](int fd, std::string path, std::string prefix) {
-    Listing listing = list_folder(fd, path, volume.device, mount_points);
+  // Writes the files of the folder at `path` and pushes a frame for its
+  // subfolders.
+  auto enter = [&](int fd, bool holds_mount_points) {
+    Listing listing = list_folder(fd, holds_mount_points ? &path : nullptr, mount_points);
     entries += listing.files.size() + listing.folders.size();
     bool has_folders = !listing.folders.empty();
     std::string_view lead = has_folders ? kPipe : kSpace;
@@ -153,13 +174,14 @@ int tool_tree(CommandContext& context, const CommandArgs& args) {
     if (stack.empty()) root_has_folders = has_folders;
     Frame frame;
     frame.fd = fd;
-    frame.path = std::move(path);
-    frame.prefix = std::move(prefix);
+    frame.path_length = path.size();
+    frame.prefix_length = prefix.size();
+    frame.holds_mount_points = holds_mount_points;
     frame.folders = std::move(listing.folders);
     stack.push_back(std::move(frame));
   };
 
-  enter(root_fd, volume.folder, "");
+  enter(root_fd, holders.count(path) != 0);
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (top.next >= top.folders.size()) {
@@ -171,31 +193,36 @@ int tool_tree(CommandContext& context, const CommandArgs& args) {
       stopped = true;
       break;
     }
+    path.resize(top.path_length);
+    prefix.resize(top.prefix_length);
     std::string name = std::move(top.folders[top.next]);
     bool last = ++top.next == top.folders.size();
     bool not_entered = !name.empty() && name[0] == '\x01';
     if (not_entered) name.erase(0, 1);
-    line.assign(top.prefix).append(last ? kLast : kBranch).append(printable(name));
-    std::string child_prefix = top.prefix + std::string(last ? kSpace : kPipe);
-    std::string child_path = top.path == "/" ? "/" + name : top.path + "/" + name;
+    line.assign(prefix).append(last ? kLast : kBranch).append(printable(name));
     if (not_entered) {
       line.append("  [another file system: not entered]");
       report.line(line);
       continue;
     }
     report.line(line);
+    prefix.append(last ? kSpace : kPipe);
     int fd = ::openat(top.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-      report.line(child_prefix + kSpace.data() + not_available("cannot open: " + reason_for_error(errno)));
+      line.assign(prefix).append(kSpace).append(not_available("cannot open: " + reason_for_error(errno)));
+      report.line(line);
       continue;
     }
     struct stat info {};
     if (::fstat(fd, &info) == 0 && info.st_dev != volume.device) {
       ::close(fd);
-      report.line(child_prefix + std::string(kSpace) + "[another file system: not entered]");
+      line.assign(prefix).append(kSpace).append("[another file system: not entered]");
+      report.line(line);
       continue;
     }
-    enter(fd, std::move(child_path), std::move(child_prefix));
+    if (path != "/") path.push_back('/');
+    path.append(name);
+    enter(fd, top.holds_mount_points && holders.count(path) != 0);
   }
   if (stopped) {
     for (Frame& frame : stack) ::close(frame.fd);

@@ -127,13 +127,40 @@ TEST(Tree, NeverFollowsALinkToAFolder) {
 }
 
 TEST(Tree, ListsButNeverEntersAnotherFileSystem) {
+  for (const char* mounted : {"net", "a/b/net"}) {
+    ScratchFolder folder;
+    ::mkdir(folder.file("a").c_str(), 0755);
+    ::mkdir(folder.file("a/b").c_str(), 0755);
+    ::mkdir(folder.file(mounted).c_str(), 0755);
+    write_file(folder.file(mounted) + "/hidden.txt", "");
+    MadeRoots made(folder.path(), mounted);
+    auto result = run_with(folder.path(), made.roots, "/c tree /f");
+    EXPECT_HAS(result.out, "└───net  [another file system: not entered]\n");
+    EXPECT_FALSE(has(result.out, "hidden.txt")) << mounted;
+  }
+}
+
+TEST(Tree, DrawsADeepChainOfFoldersAndComesBackOutOfIt) {
+  constexpr int kDepth = 300;
   ScratchFolder folder;
-  ::mkdir(folder.file("net").c_str(), 0755);
-  write_file(folder.file("net/hidden.txt"), "");
-  MadeRoots made(folder.path(), "net");
-  auto result = run_with(folder.path(), made.roots, "/c tree /f");
-  EXPECT_HAS(result.out, "└───net  [another file system: not entered]\n");
-  EXPECT_FALSE(has(result.out, "hidden.txt"));
+  std::string path = folder.file("a");
+  std::string expected = "├───a\n";
+  for (int level = 1; level <= kDepth; ++level) {
+    ::mkdir(path.c_str(), 0755);
+    write_file(path + "/f.txt", "");
+    std::string prefix = "│   ";
+    for (int i = 1; i < level; ++i) prefix += "    ";
+    std::string lead = level < kDepth ? "│   " : "    ";
+    expected += prefix + lead + "f.txt\n" + prefix + lead + "\n";
+    if (level < kDepth) expected += prefix + "└───d\n";
+    path += "/d";
+  }
+  ::mkdir(folder.file("b").c_str(), 0755);
+  write_file(folder.file("b/g.txt"), "");
+  expected += "└───b\n        g.txt\n        \n";
+  auto result = run_in(folder.path(), "/c  tree /f");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(without_header(result.out), expected);
 }
 
 TEST(Tree, HeaderNamesTheVolume) {
@@ -229,6 +256,25 @@ TEST(Chkdsk, NamesButNeverEntersAnotherFileSystem) {
   EXPECT_HAS(result.out, "  1 mount points of other file systems were not entered:\n");
   EXPECT_HAS(result.out, "/net\n");
   EXPECT_HAS(result.out, " KB in 1 files.\n");  // top.txt, not net/hidden.txt
+}
+
+// A file can be a mount point too (a bind mount): its figures would come
+// from the other file system, so it is named, never statted.
+TEST(MountPoint, AMountedFileIsNamedWithoutFigures) {
+  ScratchFolder folder;
+  write_file(folder.file("a.txt"), "aa");
+  write_file(folder.file("bound.bin"), std::string(5000, 'b'));
+  MadeRoots made(folder.path(), "bound.bin");
+
+  auto compact = run_with(folder.path(), made.roots, "/c  compact");
+  EXPECT_HAS(compact.out, "      n/a :       n/a = n/a        bound.bin  [another file system: not examined]\n");
+  EXPECT_HAS(compact.out, "Of 1 files within 1 directories\n");
+  EXPECT_HAS(compact.out, "2 total bytes of data");
+
+  auto chkdsk = run_with(folder.path(), made.roots, "/c  chkdsk");
+  EXPECT_HAS(chkdsk.out, "  1 mount points of other file systems were not entered:\n");
+  EXPECT_HAS(chkdsk.out, "/bound.bin\n");
+  EXPECT_HAS(chkdsk.out, " KB in 1 files.\n");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The readers on their own: a process that is gone, socket and route
-// parsing, mount table escapes, bounded statvfs and safe printing.
+// parsing, mount table escapes, bounded statvfs and safe printing; and
+// tasklist's label for a real zombie.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "bounded_call.h"
@@ -11,9 +13,13 @@
 #include "route_table.h"
 #include "socket_table.h"
 #include "test_support.h"
+#include "text_file.h"
 
 namespace cmd_standin {
 namespace {
+
+using testing::run_in;
+using testing::ScratchFolder;
 
 TEST(ProcessTable, AProcessThatIsGoneIsLeftOut) {
   int proc_fd = ::open(testing::fixture_roots("vm").proc.c_str(), O_RDONLY | O_DIRECTORY);
@@ -32,6 +38,46 @@ TEST(ProcessTable, NameWithBlanksAndParenthesesIsKeptWhole) {
   EXPECT_EQ(info.state, 'R');
   EXPECT_EQ(info.cpu_ticks, 11u);
   EXPECT_FALSE(parse_stat("77 (cut", info));
+}
+
+TEST(ProcessTable, ZombiesAndKernelThreadsAreToldApart) {
+  struct Case {
+    const char* stat;
+    bool exited;
+    bool kernel_thread;
+  };
+  const Case cases[] = {
+      {"9 (worker) Z 8 8 8 0 -1 4227148 0 0 0 0 3 3 0 0 20 0", true, false},
+      {"9 (worker) X 8 8 8 0 -1 4227148 0 0 0 0 3 3 0 0 20 0", true, false},
+      {"2 (kthreadd) S 0 0 0 0 -1 2129984 0 0 0 0 0 0 0 0 20 0", false, true},
+      {"30 (kworker/0:1) I 2 0 0 0 -1 69238880 0 0 0 0 0 0 0 0 20 0", false, true},
+      {"1 (init) S 0 1 1 0 -1 4194560 0 0 0 0 5 6 0 0 20 0", false, false},
+  };
+  for (const Case& c : cases) {
+    ProcessInfo info;
+    ASSERT_TRUE(parse_stat(c.stat, info)) << c.stat;
+    EXPECT_EQ(info.exited, c.exited) << c.stat;
+    EXPECT_EQ(info.kernel_thread, c.kernel_thread) << c.stat;
+  }
+}
+
+TEST(ProcessTable, ARealZombieIsLabelledAsExited) {
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  // Not reaped until the report is made: the child stays a zombie.
+  std::string stat_path = "/proc/" + std::to_string(child) + "/stat";
+  for (int tries = 0; tries < 500 && testing::read_file(stat_path).find(") Z ") == std::string::npos; ++tries)
+    ::usleep(10000);
+  ScratchFolder folder;
+  auto result = run_in(folder.path(), "/c  tasklist /v");
+  ::waitpid(child, nullptr, 0);
+  std::string row;
+  for (std::string_view line : split_lines(result.out))
+    if (line.size() > 34 && trim(line.substr(26, 8)) == std::to_string(child)) row = std::string(line);
+  ASSERT_FALSE(row.empty()) << result.out;
+  EXPECT_NE(row.find(" Zombie "), std::string::npos) << row;
+  EXPECT_NE(row.find("N/A (the process has exited: no command line)"), std::string::npos) << row;
 }
 
 TEST(ProcessTable, TerminalNames) {
@@ -73,6 +119,19 @@ TEST(MountTable, UnescapesBlanksAndFindsTheLongestMountPoint) {
   EXPECT_TRUE(is_network_fs("nfs4"));
   EXPECT_EQ(table.find(8, 1, "/mnt/my data/x")->mount_point, "/mnt/my data");
   EXPECT_EQ(table.find(8, 1, "/home")->mount_point, "/");
+}
+
+TEST(MountTable, NamesTheFoldersThatHoldMountPoints) {
+  std::unordered_set<std::string> points = {"/", "/w/a/b/net", "/w/a/usb", "/wide", "/elsewhere/x"};
+  EXPECT_EQ(folders_holding_mount_points(points, "/w"),
+            (std::unordered_set<std::string>{"/w", "/w/a", "/w/a/b"}));
+  EXPECT_EQ(folders_holding_mount_points(points, "/"),
+            (std::unordered_set<std::string>{"/", "/w", "/w/a", "/w/a/b", "/elsewhere"}));
+  EXPECT_TRUE(folders_holding_mount_points(points, "/w/a/usb").empty());
+  EXPECT_TRUE(is_below("/w/a", "/w"));
+  EXPECT_FALSE(is_below("/wide", "/w"));
+  EXPECT_FALSE(is_below("/w", "/w"));
+  EXPECT_TRUE(is_below("/w", "/"));
 }
 
 TEST(RouteTable, ReadsBothFamilies) {
