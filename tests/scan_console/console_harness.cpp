@@ -13,6 +13,14 @@ Console::Console() {
   on_sleep = [this] { next_action(); };
 }
 
+namespace {
+
+// Thrown out of a sleep that should not have happened, to end a routine
+// that would otherwise wait for ever.
+struct StopIgnored {};
+
+}  // namespace
+
 void Console::run(std::vector<WaitAction> at_waits) {
   script_ = std::move(at_waits);
   next_action_ = 0;
@@ -20,13 +28,19 @@ void Console::run(std::vector<WaitAction> at_waits) {
     scan_console::main_routine(runtime);
   } catch (const platform::ProgramThreadStop&) {
     quit = signals.close_request.load();
+  } catch (const StopIgnored&) {
+    ADD_FAILURE() << "the routine went on waiting after the stop request";
+    return;
   }
   if (!quit) {
     EXPECT_EQ(next_action_, script_.size()) << "the program stopped before the script ended";
   }
 }
 
+// Every wait looks at the stop request after each sleep, so once it is
+// raised the routine never sleeps again.
 void Console::next_action() {
+  if (signals.stopping()) throw StopIgnored{};
   if (keys.waiting() > 0) return;
   if (next_action_ == script_.size()) {
     signals.stop_request = true;

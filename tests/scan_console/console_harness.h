@@ -3,7 +3,8 @@
 // The routine runs on the test's own thread: each time it sleeps waiting for
 // a key with nothing typed, the harness hands control to the next scripted
 // action, which looks at the screen and types; when the script is used up,
-// the program is told to stop.
+// the program is told to stop, and a routine that sleeps once more fails
+// the test instead of hanging it.
 #pragma once
 
 #include <functional>
