@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "main_routine.h"
 
 namespace scan_console_test {
@@ -35,6 +37,33 @@ void Console::run(std::vector<WaitAction> at_waits) {
   if (!quit) {
     EXPECT_EQ(next_action_, script_.size()) << "the program stopped before the script ended";
   }
+}
+
+// The line of a step boundary shows only in the report of an error, so
+// the routine is held at every boundary by the pause, an error is raised
+// while it waits there, and the report is answered Yes. A boundary is told
+// from a wait for a key by the cursor, which shows only while keys are read.
+std::vector<unsigned> Console::run_noting_step_lines(std::vector<WaitAction> at_waits) {
+  std::vector<unsigned> lines;
+  boxes.answer_yes = true;
+  boxes.on_question = [&] {
+    unsigned line = 0;
+    EXPECT_EQ(std::sscanf(boxes.questions.back().text.c_str(), "Line: %u", &line), 1);
+    lines.push_back(line);
+    signals.paused = true;
+  };
+  on_sleep = [this] {
+    const bool held_at_boundary = signals.paused && !cursor().visible;
+    if (!held_at_boundary) {
+      next_action();
+      return;
+    }
+    runtime.raise_error(platform::error_illegal_function_call);
+    signals.paused = false;
+  };
+  signals.paused = true;
+  run(std::move(at_waits));
+  return lines;
 }
 
 // Every wait looks at the stop request after each sleep, so once it is

@@ -26,6 +26,9 @@ class Console : public platform::RuntimeHarness {
 
   // Runs the routine until the script is used up or the routine quits.
   void run(std::vector<WaitAction> at_waits);
+  // Runs it the same way and returns the line of every step boundary
+  // passed, in order.
+  std::vector<unsigned> run_noting_step_lines(std::vector<WaitAction> at_waits);
 
   // Types keys as the window would deliver them: each byte a character key,
   // "\r" Enter.
