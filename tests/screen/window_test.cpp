@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "program_run.h"
@@ -193,14 +194,34 @@ TEST_F(EchoWindow, PauseSwallowsTheKeyThatEndsIt) {
   EXPECT_TRUE(client_->wait_for_row(window_, echo_row(1), "[b]", screen_timeout));
 }
 
-TEST_F(EchoWindow, NumLockWithCtrlPauses) {
+// Num Lock pauses only when it is switched on while Ctrl is held, and the
+// key that ends the pause is swallowed: the line is then "b", not "ab". The
+// cases run in turn on the one keyboard, so Num Lock goes on, off, on, off.
+TEST_F(EchoWindow, NumLockPausesOnlyWhenSwitchedOnWithCtrlHeld) {
   start();
-  ASSERT_TRUE(type_keys({"keydown", "ctrl"}));
-  ASSERT_TRUE(type_keys({"Num_Lock"}));
-  std::this_thread::sleep_for(100ms);  // the main loop looks every 16 ms
-  ASSERT_TRUE(type_keys({"keyup", "ctrl"}));
-  ASSERT_TRUE(type_keys({"a", "b", "Return"}));
-  EXPECT_TRUE(client_->wait_for_row(window_, echo_row(1), "[b]", screen_timeout));
+  const struct {
+    const char* what;
+    bool ctrl_held;
+    const char* echo;
+  } cases[] = {
+      {"switched on alone", false, "[ab]"},
+      {"switched off with Ctrl held", true, "[ab]"},
+      {"switched on with Ctrl held", true, "[b]"},
+      {"switched off alone", false, "[ab]"},
+  };
+  int line = 0;
+  for (const auto& c : cases) {
+    if (c.ctrl_held) {
+      ASSERT_TRUE(type_keys({"keydown", "ctrl"}));
+    }
+    ASSERT_TRUE(type_keys({"Num_Lock"}));
+    if (c.ctrl_held) {
+      ASSERT_TRUE(type_keys({"keyup", "ctrl"}));
+    }
+    std::this_thread::sleep_for(200ms);  // the main loop looks every 16 ms
+    ASSERT_TRUE(type_line("ab"));
+    EXPECT_TRUE(client_->wait_for_row(window_, echo_row(++line), c.echo, screen_timeout)) << c.what;
+  }
 }
 
 TEST_F(EchoWindow, OutOfMemoryShowsTheCriticalErrorBoxThenEndsWithZero) {
