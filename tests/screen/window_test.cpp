@@ -114,6 +114,17 @@ TEST_F(EchoWindow, ClientAreaIs640By400AndCaptionIsTheProgramsOwn) {
   EXPECT_EQ(client_->caption(window_), "Echo Test");
 }
 
+TEST_F(EchoWindow, DrawsInADoubleBufferedRgbaVisualWithDepthAndMultisampling) {
+  start();
+  const screen::GlVisual visual = client_->gl_visual(window_);
+  ASSERT_TRUE(visual.found);
+  EXPECT_TRUE(visual.rgba);
+  EXPECT_TRUE(visual.double_buffered);
+  EXPECT_GT(visual.depth_bits, 0);
+  EXPECT_EQ(visual.sample_buffers, 1);
+  EXPECT_GT(visual.samples, 1);
+}
+
 TEST_F(EchoWindow, CaptionIsUntitledUntilTheProgramSetsOne) {
   program_ = std::make_unique<screen::ProgramRun>(ECHO_PROGRAM, std::vector<std::string>{"--title-delay-ms=1500"},
                                                   server_.display_name());
