@@ -291,8 +291,12 @@ TEST_F(EchoWindow, ErrorBoxAnsweredYesGoesOnAndNoEnds) {
   client_->give_keyboard(*box);
   ASSERT_TRUE(type_keys({"y"}));
   client_->give_keyboard(window_);
+  // The line that raised the error was not echoed, so the next prompt
+  // stands on row 4 and its echo on row 5.
   ASSERT_TRUE(type_line("on"));
-  EXPECT_TRUE(client_->wait_for_row(window_, echo_row(1), " > ", screen_timeout));
+  const auto went_on = client_->wait_for_row(window_, 5, "[on]", screen_timeout);
+  ASSERT_TRUE(went_on);
+  EXPECT_EQ(went_on->row_text(4).substr(0, 6), " > on ");
 
   ASSERT_TRUE(type_line("error"));
   box = client_->find_window("Unhandled Error #5", window_timeout);
