@@ -63,6 +63,8 @@ std::vector<unsigned> Console::run_noting_step_lines(std::vector<WaitAction> at_
   };
   signals.paused = true;
   run(std::move(at_waits));
+  boxes.on_question = nullptr;
+  on_sleep = [this] { next_action(); };
   return lines;
 }
 
