@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
 #include <iterator>
+#include <thread>
 #include <utility>
 
 using platform::MainLoop;
@@ -100,5 +105,49 @@ TEST_F(MainLoopTest, WhenTheProcessMustEnd) {
     signals.command_running = c.command_running;
     EXPECT_EQ(loop.run_pass(0), c.ends)
         << c.close_button << c.close_request << c.command_running;
+  }
+}
+
+namespace {
+
+// Answers the stop request as a thread of the runtime does, `delay` after
+// it is raised, and tells so on the standard error stream, where the death
+// test reads it.
+void acknowledge_stop(RuntimeSignals& signals, std::atomic<bool>& acknowledgement,
+                      std::chrono::milliseconds delay, const char* message) {
+  signals.stop_request.wait(false, std::memory_order_acquire);
+  std::this_thread::sleep_for(delay);
+  std::fprintf(stderr, "%s\n", message);
+  acknowledgement.store(true, std::memory_order_release);
+}
+
+}  // namespace
+
+// The process ends with exit code 0, but only once both threads have
+// answered the stop, however late either one answers.
+TEST_F(MainLoopTest, TheProcessEndsOnlyOnceTheProgramAndTimerThreadsHaveAcknowledged) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  using std::chrono::milliseconds;
+  const struct {
+    milliseconds program_delay;
+    milliseconds timer_delay;
+    const char* output;
+  } cases[] = {
+      {milliseconds(200), milliseconds(0), "^timer stopped\nprogram stopped\n$"},
+      {milliseconds(0), milliseconds(200), "^program stopped\ntimer stopped\n$"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(
+        {
+          std::thread(acknowledge_stop, std::ref(signals_), std::ref(signals_.program_thread_stopped),
+                      c.program_delay, "program stopped")
+              .detach();
+          std::thread(acknowledge_stop, std::ref(signals_), std::ref(signals_.timer_thread_stopped),
+                      c.timer_delay, "timer stopped")
+              .detach();
+          signals_.close_request = true;
+          platform::run_main_loop(loop_, signals_);
+        },
+        testing::ExitedWithCode(0), c.output);
   }
 }

@@ -21,6 +21,7 @@ class RecordingBoxes : public MessageBoxes {
  public:
   bool ask_yes_no(const std::string& caption, const std::string& text) override {
     questions.push_back({caption, text});
+    if (on_question) on_question();
     return answer_yes;
   }
   void alert(const std::string& caption, const std::string& text) override {
@@ -29,6 +30,8 @@ class RecordingBoxes : public MessageBoxes {
 
   bool answer_yes = true;
   std::vector<BoxCall> questions;
+  // Called while each question is open, after it is recorded.
+  std::function<void()> on_question;
   std::vector<BoxCall> alerts;
 };
 

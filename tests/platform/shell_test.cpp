@@ -38,16 +38,14 @@ TEST(SplitCommandLine, SplitsAtTheFirstBlankOutsideQuotesAndKeepsTheRestUnchange
       {"notepad", "notepad", ""},
       {"cmd /c \"a b\"  c ", "cmd", "/c \"a b\"  c "},
       {"a\"b c\"d e  f", "a\"b c\"d", "e  f"},
+      // A quoted program name keeps its blank and its quotes.
+      {"\"my tools\\scan.exe\" /all  now", "\"my tools\\scan.exe\"", "/all  now"},
   };
   for (const SplitCase& c : cases) {
-    EXPECT_EQ(split_command_line(c.line), (SplitCommand{c.program, c.parameters})) << c.line;
+    const SplitCommand split = split_command_line(c.line);
+    EXPECT_EQ(split.program, c.program) << c.line;
+    EXPECT_EQ(split.parameters, c.parameters) << c.line;
   }
-}
-
-TEST(SplitCommandLine, AQuotedProgramNameKeepsItsBlank) {
-  const SplitCommand split = split_command_line("\"my tools\\scan.exe\" /all  now");
-  EXPECT_NE(split.program.find("my tools\\scan.exe"), std::string::npos) << split.program;
-  EXPECT_EQ(split.parameters, "/all  now");
 }
 
 TEST(ShellRunHidden, ProbesForTheInterpreterOnceAtTheFirstCommand) {

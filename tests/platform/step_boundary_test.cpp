@@ -70,6 +70,23 @@ TEST(StatementEventCheck, StopsWhenTheProgramClosesWhilePaused) {
   EXPECT_LE(h.sleeps_ms.size(), 5u);
 }
 
+// The user who paused the program sees no box until the pause ends.
+TEST(StatementEventCheck, ReportsARaisedErrorOnlyOnceThePauseHasEnded) {
+  RuntimeHarness h;
+  h.runtime.text_color(99, 0);
+  h.signals.paused = true;
+  std::size_t boxes_while_paused = 0;
+  h.on_sleep = [&] {
+    boxes_while_paused += h.boxes.questions.size();
+    if (h.sleeps_ms.size() == 3) h.signals.paused = false;
+  };
+  EXPECT_FALSE(stops_the_thread([&] { h.runtime.statement_event_check(12); }));
+  EXPECT_EQ(h.sleeps_ms.size(), 3u);
+  EXPECT_EQ(boxes_while_paused, 0u);
+  ASSERT_EQ(h.boxes.questions.size(), 1u);
+  EXPECT_EQ(h.boxes.questions[0], illegal_function_call_at_12);
+}
+
 struct FailingStep {
   const char* name;
   std::function<void(Runtime&)> operation;

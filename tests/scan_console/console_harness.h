@@ -3,7 +3,8 @@
 // The routine runs on the test's own thread: each time it sleeps waiting for
 // a key with nothing typed, the harness hands control to the next scripted
 // action, which looks at the screen and types; when the script is used up,
-// the program is told to stop.
+// the program is told to stop, and a routine that sleeps once more fails
+// the test instead of hanging it.
 #pragma once
 
 #include <functional>
@@ -25,6 +26,9 @@ class Console : public platform::RuntimeHarness {
 
   // Runs the routine until the script is used up or the routine quits.
   void run(std::vector<WaitAction> at_waits);
+  // Runs it the same way and returns the line of every step boundary
+  // passed, in order.
+  std::vector<unsigned> run_noting_step_lines(std::vector<WaitAction> at_waits);
 
   // Types keys as the window would deliver them: each byte a character key,
   // "\r" Enter.

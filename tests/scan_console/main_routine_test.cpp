@@ -2,6 +2,8 @@
 // while a scan runs, and how the routine stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "console_harness.h"
 
 namespace scan_console_test {
@@ -114,15 +116,44 @@ TEST(MainRoutine, LineStopsTakingBytesAt255AndRedrawsTheMenu) {
   EXPECT_TRUE(console.commands().empty());
 }
 
+// The page as it must be after a line end on row 24: rows 2 to 24 moved up
+// one row, a blank row 24 in the colours of the prompt, row 25 kept.
+std::vector<platform::Cell> scrolled(std::vector<platform::Cell> page) {
+  constexpr int columns = platform::page_columns;
+  std::copy(page.begin() + columns, page.begin() + 24 * columns, page.begin());
+  std::fill(page.begin() + 23 * columns, page.begin() + 24 * columns,
+            platform::Cell{' ', 0x1F});
+  return page;
+}
+
 // The echo runs on from column 22 of row 21: 219 bytes fill rows 21 to 23
-// exactly, the 220th reaches row 24.
-TEST(MainRoutine, LongEchoReachesRow24OnlyFrom220Bytes) {
-  for (const int length : {219, 220}) {
+// exactly, the 220th reaches row 24, and the Enter that ends such a line
+// scrolls rows 1 to 24 up one row. The program is paused as Enter is typed,
+// so that it holds at the step boundary after the line, before the menu is
+// drawn again.
+TEST(MainRoutine, EnterScrollsThePageOnlyAfterALineThatReachesRow24) {
+  const struct {
+    int length;
+    bool scrolls;
+  } cases[] = {{219, false}, {220, true}, {255, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
     Console console;
-    console.run(then(typing(std::string(std::size_t(length), 'b')),
-                     {[&](Console& c) {
-                        EXPECT_EQ(c.text(23, 80, 1), "b");
-                        EXPECT_EQ(c.text(24, 1, 1), length == 220 ? "b" : " ");
+    std::vector<platform::Cell> before_enter;
+    console.run(then(typing(std::string(std::size_t(c.length), 'b')),
+                     {[&](Console& at_prompt) {
+                        EXPECT_EQ(at_prompt.text(23, 80, 1), "b");
+                        EXPECT_EQ(at_prompt.text(24, 1, 1), c.scrolls ? "b" : " ");
+                        before_enter = at_prompt.cells();
+                        at_prompt.signals.paused = true;
+                        at_prompt.type("\r");
+                      },
+                      [&](Console& paused) {
+                        EXPECT_FALSE(paused.cursor().visible) << "not past the line input";
+                        EXPECT_EQ(paused.cells(), c.scrolls ? scrolled(before_enter) : before_enter);
+                        EXPECT_EQ(paused.cursor().row, 24);
+                        EXPECT_EQ(paused.cursor().column, 1);
+                        paused.signals.paused = false;
                       }}));
   }
 }

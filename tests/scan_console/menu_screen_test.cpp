@@ -2,71 +2,22 @@
 // cell: characters and colours.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "console_harness.h"
+#include "expected_menu.h"
 
 namespace scan_console_test {
 namespace {
-
-// The menu as it must look with the prompt printed, drawn with Unicode box
-// characters. Row 19 carries the notice bar, whose wording is checked apart.
-const char* const expected_menu[25] = {
-    "┌──────────────────────────────────────────────────────────────────────────────┐",
-    "│                             -[VESTRAMOK Ver 2.0]-                            │",
-    "├──────────────────────────────────────┬───────────────────────────────────────┤",
-    "│                                      │                                       │",
-    "│  [F] Full Scan                       │                                       │",
-    "│                                      │                                       │",
-    "│  [S] System Information              │                                       │",
-    "│  [T] Task Manager                    │                                       │",
-    "│  [N] Network                         │                                       │",
-    "│  [D] Directory and Files             │                                       │",
-    "│  [H] Hard Disk Scan                  │                                       │",
-    "│                                      │                                       │",
-    "│  [Q] Quit                            │                                       │",
-    "│                                      │                                       │",
-    "├──────────────────────────────────────┴───────────────────────────────────────┤",
-    "│ ATTENTION ! For a full scan run the program as administrator.                │",
-    "│             Places this program in the main root. [DRIVE:\\VESTRAMOK.EXE]     │",
-    "├──────────────────────────────────────────────────────────────────────────────┤",
-    "│??????????????????????????????????????????????????????????????????????????????│",
-    "└──────────────────────────────────────────────────────────────────────────────┘",
-    " > Select an option:                                                            ",
-    "                                                                                ",
-    "                                                                                ",
-    "                                                                                ",
-    "                                                                                ",
-};
-
-// The code page 437 byte of each glyph used above.
-std::string to_cp437(std::string_view utf8) {
-  static const std::map<std::string, char> box = {
-      {"┌", '\xDA'}, {"┐", '\xBF'}, {"└", '\xC0'}, {"┘", '\xD9'}, {"─", '\xC4'},
-      {"│", '\xB3'}, {"├", '\xC3'}, {"┤", '\xB4'}, {"┬", '\xC2'}, {"┴", '\xC1'}};
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    if (std::uint8_t(utf8[i]) < 0x80) {
-      out.push_back(utf8[i++]);
-      continue;
-    }
-    out.push_back(box.at(std::string(utf8.substr(i, 3))));
-    i += 3;
-  }
-  return out;
-}
 
 constexpr platform::Attribute white_on_blue = 0x1F;
 constexpr platform::Attribute white_on_red = 0x4F;
 
 platform::Attribute expected_attribute(int row, int column) {
-  const bool bar = (row == 2 || row == 19) && column >= 2 && column <= 79;
-  return bar ? white_on_red : white_on_blue;
+  return expected_menu::in_a_bar(row, column) ? white_on_red : white_on_blue;
 }
 
 void expect_menu(const Console& console) {
   for (int row = 1; row <= 25; ++row) {
-    const std::string want = to_cp437(expected_menu[row - 1]);
+    const std::string want = expected_menu::row(row);
     ASSERT_EQ(want.size(), 80u) << "fixture row " << row;
     for (int column = 1; column <= 80; ++column) {
       if (want[column - 1] != '?') {

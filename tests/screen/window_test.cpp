@@ -2,9 +2,13 @@
 // its own, keys typed with xdotool, the screen read back from screenshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "program_run.h"
@@ -22,6 +26,32 @@ constexpr auto screen_timeout = 5s;
 constexpr auto exit_timeout = 5s;
 const WindowSize client_size{640, 400};
 const WindowSize screen_size{screen::screen_width, screen::screen_height};
+
+// A full-screen picture on the 1024 x 768 screen, as 0xRRGGBB.
+class FullScreenPicture {
+ public:
+  explicit FullScreenPicture(std::vector<screen::Rgb> pixels) : pixels_(std::move(pixels)) {}
+
+  bool complete() const {
+    return pixels_.size() == std::size_t(screen::screen_width * screen::screen_height);
+  }
+  screen::Rgb pixel(int x, int y) const { return pixels_[std::size_t(y * screen::screen_width + x)]; }
+  // The 640 x 400 proportions kept on a 4:3 screen: black bars above and
+  // below the 1024 x 640 picture, whose row 14 is blank blue in the middle.
+  bool letterboxed() const { return pixel(500, 10) == 0x000000u && pixel(500, 400) == 0x0000AAu; }
+  // Stretched over the whole screen: blue from the top row to the bottom
+  // right corner.
+  bool stretched() const { return pixel(500, 5) == 0x0000AAu && pixel(1020, 760) == 0x0000AAu; }
+  // The nearest pixel of the frame gives only palette colours; smoothing
+  // blends them at the glyphs' edges.
+  bool smoothed() const {
+    return std::any_of(pixels_.begin(), pixels_.end(),
+                       [](screen::Rgb colour) { return screen::palette_number(colour) < 0; });
+  }
+
+ private:
+  std::vector<screen::Rgb> pixels_;
+};
 
 class EchoWindow : public testing::Test {
  protected:
@@ -46,6 +76,15 @@ class EchoWindow : public testing::Test {
   bool type_line(const std::string& text) { return screen::type_line(server_.display_name(), text); }
   bool type_keys(const std::vector<std::string>& keys) {
     return screen::type_keys(server_.display_name(), keys);
+  }
+  // Captures the full screen until `shows` holds for it or the time is up.
+  FullScreenPicture wait_for_picture(const std::function<bool(const FullScreenPicture&)>& shows) {
+    const auto deadline = std::chrono::steady_clock::now() + screen_timeout;
+    for (;;) {
+      FullScreenPicture picture(client_->capture(window_, screen::screen_width, screen::screen_height));
+      if (!picture.complete() || shows(picture) || std::chrono::steady_clock::now() >= deadline)
+        return picture;
+    }
   }
   // The row where the program echoes the n-th line typed (from 1).
   static int echo_row(int n) { return 3 + 2 * n - 1; }
@@ -73,6 +112,17 @@ TEST_F(EchoWindow, ClientAreaIs640By400AndCaptionIsTheProgramsOwn) {
   start();
   EXPECT_EQ(client_->size(window_), client_size);
   EXPECT_EQ(client_->caption(window_), "Echo Test");
+}
+
+TEST_F(EchoWindow, DrawsInADoubleBufferedRgbaVisualWithDepthAndMultisampling) {
+  start();
+  const screen::GlVisual visual = client_->gl_visual(window_);
+  ASSERT_TRUE(visual.found);
+  EXPECT_TRUE(visual.rgba);
+  EXPECT_TRUE(visual.double_buffered);
+  EXPECT_GT(visual.depth_bits, 0);
+  EXPECT_EQ(visual.sample_buffers, 1);
+  EXPECT_GT(visual.samples, 1);
 }
 
 TEST_F(EchoWindow, CaptionIsUntitledUntilTheProgramSetsOne) {
@@ -116,27 +166,33 @@ TEST_F(EchoWindow, ResizeIsUndone) {
       << client_->size(window_).width << "x" << client_->size(window_).height;
 }
 
-TEST_F(EchoWindow, AltEnterStepsThroughFullScreenAndBack) {
+TEST_F(EchoWindow, AltEnterStepsThroughTheFullScreenStatesAndBack) {
   start();
-  for (int step = 1; step <= 4; ++step) {
-    ASSERT_TRUE(type_keys({"alt+Return"}));
-    EXPECT_TRUE(client_->wait_for_size(window_, screen_size, screen_timeout)) << "step " << step;
-  }
-  // Keeping the proportions on a 4:3 screen leaves black bars above and
-  // below the 1024 x 640 picture. The window is full screen from the first
-  // step on, so the fourth state shows only once its frame is drawn.
-  std::vector<screen::Rgb> pixels;
-  const auto letterboxed = [&pixels] {
-    return pixels[10 * screen::screen_width + 500] == 0x000000u &&
-           pixels[400 * screen::screen_width + 500] == 0x0000AAu;
+  const struct {
+    const char* state;
+    bool letterboxed;
+    bool smoothed;
+  } states[] = {
+      {"stretched", false, false},
+      {"stretched, smoothed", false, true},
+      {"proportional", true, false},
+      {"proportional, smoothed", true, true},
   };
-  const auto deadline = std::chrono::steady_clock::now() + screen_timeout;
-  do {
-    pixels = client_->capture(window_, screen::screen_width, screen::screen_height);
-    ASSERT_EQ(pixels.size(), std::size_t(screen::screen_width * screen::screen_height));
-  } while (!letterboxed() && std::chrono::steady_clock::now() < deadline);
-  EXPECT_EQ(pixels[10 * screen::screen_width + 500], 0x000000u);
-  EXPECT_EQ(pixels[400 * screen::screen_width + 500], 0x0000AAu);
+  for (const auto& s : states) {
+    SCOPED_TRACE(s.state);
+    ASSERT_TRUE(type_keys({"alt+Return"}));
+    EXPECT_TRUE(client_->wait_for_size(window_, screen_size, screen_timeout));
+    // The window is full screen from the first step on, so each state shows
+    // only once its frame is drawn.
+    const auto shows_the_state = [&](const FullScreenPicture& p) {
+      return (s.letterboxed ? p.letterboxed() : p.stretched()) && p.smoothed() == s.smoothed;
+    };
+    const FullScreenPicture picture = wait_for_picture(shows_the_state);
+    ASSERT_TRUE(picture.complete());
+    EXPECT_EQ(picture.letterboxed(), s.letterboxed);
+    EXPECT_EQ(picture.stretched(), !s.letterboxed);
+    EXPECT_EQ(picture.smoothed(), s.smoothed);
+  }
 
   ASSERT_TRUE(type_keys({"alt+Return"}));
   EXPECT_TRUE(client_->wait_for_size(window_, client_size, screen_timeout));
@@ -150,21 +206,15 @@ TEST_F(EchoWindow, StretchedFullScreenFillsTheScreen) {
   start();
   ASSERT_TRUE(type_keys({"alt+Return"}));
   ASSERT_TRUE(client_->wait_for_size(window_, screen_size, screen_timeout));
-  const auto pixel = [](const std::vector<screen::Rgb>& pixels, int x, int y) {
-    return pixels[std::size_t(y * screen::screen_width + x)];
-  };
-  std::vector<screen::Rgb> pixels;
-  const auto deadline = std::chrono::steady_clock::now() + screen_timeout;
-  do {
-    pixels = client_->capture(window_, screen::screen_width, screen::screen_height);
-    ASSERT_EQ(pixels.size(), std::size_t(screen::screen_width * screen::screen_height));
-  } while (pixel(pixels, 1020, 760) != 0x0000AAu && std::chrono::steady_clock::now() < deadline);
+  const FullScreenPicture picture =
+      wait_for_picture([](const FullScreenPicture& p) { return p.pixel(1020, 760) == 0x0000AAu; });
+  ASSERT_TRUE(picture.complete());
   // Row 25 fills the bottom 768 / 25 pixels: its blank in column 6 is red
   // (x 64 to 76), the rest of the row blue to the right edge.
-  EXPECT_EQ(pixel(pixels, 1020, 760), 0x0000AAu);
-  EXPECT_EQ(pixel(pixels, 70, 745), 0xAA0000u);
-  EXPECT_EQ(pixel(pixels, 70, 767), 0xAA0000u);
-  EXPECT_EQ(pixel(pixels, 500, 5), 0x0000AAu);
+  EXPECT_EQ(picture.pixel(1020, 760), 0x0000AAu);
+  EXPECT_EQ(picture.pixel(70, 745), 0xAA0000u);
+  EXPECT_EQ(picture.pixel(70, 767), 0xAA0000u);
+  EXPECT_EQ(picture.pixel(500, 5), 0x0000AAu);
 }
 
 TEST_F(EchoWindow, CloseButtonEndsWithExitCodeZero) {
@@ -193,14 +243,34 @@ TEST_F(EchoWindow, PauseSwallowsTheKeyThatEndsIt) {
   EXPECT_TRUE(client_->wait_for_row(window_, echo_row(1), "[b]", screen_timeout));
 }
 
-TEST_F(EchoWindow, NumLockWithCtrlPauses) {
+// Num Lock pauses only when it is switched on while Ctrl is held, and the
+// key that ends the pause is swallowed: the line is then "b", not "ab". The
+// cases run in turn on the one keyboard, so Num Lock goes on, off, on, off.
+TEST_F(EchoWindow, NumLockPausesOnlyWhenSwitchedOnWithCtrlHeld) {
   start();
-  ASSERT_TRUE(type_keys({"keydown", "ctrl"}));
-  ASSERT_TRUE(type_keys({"Num_Lock"}));
-  std::this_thread::sleep_for(100ms);  // the main loop looks every 16 ms
-  ASSERT_TRUE(type_keys({"keyup", "ctrl"}));
-  ASSERT_TRUE(type_keys({"a", "b", "Return"}));
-  EXPECT_TRUE(client_->wait_for_row(window_, echo_row(1), "[b]", screen_timeout));
+  const struct {
+    const char* what;
+    bool ctrl_held;
+    const char* echo;
+  } cases[] = {
+      {"switched on alone", false, "[ab]"},
+      {"switched off with Ctrl held", true, "[ab]"},
+      {"switched on with Ctrl held", true, "[b]"},
+      {"switched off alone", false, "[ab]"},
+  };
+  int line = 0;
+  for (const auto& c : cases) {
+    if (c.ctrl_held) {
+      ASSERT_TRUE(type_keys({"keydown", "ctrl"}));
+    }
+    ASSERT_TRUE(type_keys({"Num_Lock"}));
+    if (c.ctrl_held) {
+      ASSERT_TRUE(type_keys({"keyup", "ctrl"}));
+    }
+    std::this_thread::sleep_for(200ms);  // the main loop looks every 16 ms
+    ASSERT_TRUE(type_line("ab"));
+    EXPECT_TRUE(client_->wait_for_row(window_, echo_row(++line), c.echo, screen_timeout)) << c.what;
+  }
 }
 
 TEST_F(EchoWindow, OutOfMemoryShowsTheCriticalErrorBoxThenEndsWithZero) {
@@ -221,8 +291,12 @@ TEST_F(EchoWindow, ErrorBoxAnsweredYesGoesOnAndNoEnds) {
   client_->give_keyboard(*box);
   ASSERT_TRUE(type_keys({"y"}));
   client_->give_keyboard(window_);
+  // The line that raised the error was not echoed, so the next prompt
+  // stands on row 4 and its echo on row 5.
   ASSERT_TRUE(type_line("on"));
-  EXPECT_TRUE(client_->wait_for_row(window_, echo_row(1), " > ", screen_timeout));
+  const auto went_on = client_->wait_for_row(window_, 5, "[on]", screen_timeout);
+  ASSERT_TRUE(went_on);
+  EXPECT_EQ(went_on->row_text(4).substr(0, 6), " > on ");
 
   ASSERT_TRUE(type_line("error"));
   box = client_->find_window("Unhandled Error #5", window_timeout);

@@ -1,5 +1,6 @@
 #include "x11_client.h"
 
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -87,6 +88,28 @@ WindowPosition X11Client::position(WindowId window) {
 
 bool X11Client::wait_for_size(WindowId window, WindowSize expected, std::chrono::milliseconds timeout) {
   return wait_until(timeout, [&] { return size(window) == expected; });
+}
+
+GlVisual X11Client::gl_visual(WindowId window) {
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display_, window, &attributes)) return {};
+  XVisualInfo wanted{};
+  wanted.visualid = XVisualIDFromVisual(attributes.visual);
+  int count = 0;
+  XVisualInfo* info = XGetVisualInfo(display_, VisualIDMask, &wanted, &count);
+  if (info == nullptr) return {};
+  const auto value = [&](int attribute) {
+    int result = 0;
+    return glXGetConfig(display_, info, attribute, &result) == 0 ? result : 0;
+  };
+  const GlVisual visual{.found = value(GLX_USE_GL) != 0,
+                        .rgba = value(GLX_RGBA) != 0,
+                        .double_buffered = value(GLX_DOUBLEBUFFER) != 0,
+                        .depth_bits = value(GLX_DEPTH_SIZE),
+                        .sample_buffers = value(GLX_SAMPLE_BUFFERS),
+                        .samples = value(GLX_SAMPLES)};
+  XFree(info);
+  return visual;
 }
 
 void X11Client::resize(WindowId window, int width, int height) {

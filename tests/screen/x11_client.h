@@ -29,6 +29,16 @@ struct WindowPosition {
   bool operator==(const WindowPosition&) const = default;
 };
 
+// What the OpenGL configuration of a window's visual holds.
+struct GlVisual {
+  bool found = false;  // the window exists and its visual supports OpenGL
+  bool rgba = false;
+  bool double_buffered = false;
+  int depth_bits = 0;
+  int sample_buffers = 0;
+  int samples = 0;
+};
+
 class X11Client {
  public:
   explicit X11Client(const std::string& display_name);
@@ -45,6 +55,8 @@ class X11Client {
   WindowPosition position(WindowId window);
   // Waits until the window has `expected` size; false on a timeout.
   bool wait_for_size(WindowId window, WindowSize expected, std::chrono::milliseconds timeout);
+
+  GlVisual gl_visual(WindowId window);
 
   void resize(WindowId window, int width, int height);
   // Without a window manager a new window may stand partly off the screen,

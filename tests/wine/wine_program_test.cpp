@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "menu_screen.h"
+#include "expected_menu.h"
 #include "program_run.h"
 #include "x11_client.h"
 #include "xvfb_server.h"
@@ -169,7 +169,7 @@ class WineProgram : public testing::Test {
   // Any key ends the pause; the menu comes back, and "q" ends the program.
   void quit_from_end_pause() {
     ASSERT_TRUE(type_keys({"space"}));
-    ASSERT_TRUE(wait_for_text(8, 1, scan_console::menu_box_lines()[7], screen_timeout))
+    ASSERT_TRUE(wait_for_text(8, 1, expected_menu::row(8), screen_timeout))
         << "the menu did not come back";
     ASSERT_TRUE(type_line("q"));
     EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0);
@@ -212,18 +212,18 @@ class WineProgram : public testing::Test {
 TEST_F(WineProgram, ShowsTheMenuWithItsCaption) {
   start();
   const screen::DecodedScreen s = client_->read_screen(window_);
-  const auto& box = scan_console::menu_box_lines();
-  for (int row = 1; row <= int(box.size()); ++row) {
-    if (row == 2 || row == 19) continue;
-    EXPECT_EQ(s.row_text(row), box[row - 1]) << "row " << row;
+  for (int row = 1; row <= 25; ++row) {
+    const std::string shown = s.row_text(row);
+    std::string expected = expected_menu::row(row);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      if (expected[i] == '?') expected[i] = shown[i];  // the notice's wording
+    }
+    EXPECT_EQ(shown, expected) << "row " << row;
   }
-  EXPECT_EQ(s.row_text(2), "\xB3" + std::string(29, ' ') + "-[VESTRAMOK Ver 2.0]-" +
-                               std::string(28, ' ') + "\xB3");
-  EXPECT_EQ(s.row_text(21).substr(0, 21), " > Select an option: ");
   for (const int row : {1, 2, 10, 19, 21}) {
     for (const int column : {1, 2, 40, 79, 80}) {
-      const bool bar = (row == 2 || row == 19) && column >= 2 && column <= 79;
-      EXPECT_EQ(s.cell(row, column).background, bar ? 4 : 1) << row << "," << column;
+      EXPECT_EQ(s.cell(row, column).background, expected_menu::in_a_bar(row, column) ? 4 : 1)
+          << row << "," << column;
     }
   }
   EXPECT_EQ(s.cell(2, 31).foreground, 15);
