@@ -17,7 +17,10 @@ namespace platform {
 class GlutWindow;
 
 // Installs the handlers for the window's connection `display`. Window
-// thread, after the window is open.
+// thread, once the main-loop thread runs: a window thread held before
+// there is one to end the process would hold it for good. Until then (the
+// window's start-up, before its first frame) Xlib's defaults apply, as
+// they do while the window is made.
 void close_on_window_loss(Display* display, GlutWindow& window);
 
 // For a connection of the runtime's other than the window's: its loss does

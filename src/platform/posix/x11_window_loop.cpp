@@ -132,8 +132,8 @@ void prepare_window_library() { setenv("LP_NUM_THREADS", "0", 0); }
 
 void run_window_loop(GlutWindow& window) {
   Display* display = glXGetCurrentDisplay();
-  install_native_filter(display, window);
   close_on_window_loss(display, window);
+  install_native_filter(display, window);
   pollfd waits[] = {{.fd = ConnectionNumber(display), .events = POLLIN, .revents = 0},
                     {.fd = frame_published_fd, .events = POLLIN, .revents = 0}};
   for (;;) {
