@@ -253,7 +253,9 @@ class WindowLossTest : public ProgramTest, public testing::WithParamInterface<Wi
     switch (GetParam()) {
       case WindowLoss::Destroyed: return xdotool_on_window("windowclose");  // XDestroyWindow
       case WindowLoss::ClientKilled: return xdotool_on_window("windowkill");  // XKillClient
-      case WindowLoss::ServerKilled: return server_.kill_now();
+      case WindowLoss::ServerKilled:
+        client_.disconnect();
+        return server_.kill_now();
     }
   }
 };

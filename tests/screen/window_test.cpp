@@ -239,6 +239,7 @@ TEST_F(EchoWindow, ServerEndingUnderAnOpenBoxEndsWithExitCodeZero) {
   start();
   ASSERT_TRUE(type_line("error"));
   ASSERT_TRUE(client_->find_window("Unhandled Error #5", window_timeout));
+  client_->disconnect();
   server_.kill_now();
   EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0);
 }

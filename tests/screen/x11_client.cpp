@@ -19,12 +19,6 @@ constexpr int frame_height = 400;
 // to judge from what it reads back, not reasons to end the test process.
 int ignore_error(Display*, XErrorEvent*) { return 0; }
 
-// A server the test ends on purpose is no reason to end the test process
-// either: Xlib then returns from the call that found it gone, and every
-// later call returns at once.
-int ignore_lost_connection(Display*) { return 0; }
-void go_on_without_connection(Display*, void*) {}
-
 template <typename Look>
 auto wait_until(std::chrono::milliseconds timeout, Look look) -> decltype(look()) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -53,12 +47,13 @@ std::vector<Window> top_level_windows(Display* display) {
 X11Client::X11Client(const std::string& display_name)
     : display_(XOpenDisplay(display_name.c_str())) {
   XSetErrorHandler(ignore_error);
-  XSetIOErrorHandler(ignore_lost_connection);
-  if (display_ != nullptr) XSetIOErrorExitHandler(display_, go_on_without_connection, nullptr);
 }
 
-X11Client::~X11Client() {
+X11Client::~X11Client() { disconnect(); }
+
+void X11Client::disconnect() {
   if (display_ != nullptr) XCloseDisplay(display_);
+  display_ = nullptr;
 }
 
 std::optional<WindowId> X11Client::find_window(const std::string& wanted,

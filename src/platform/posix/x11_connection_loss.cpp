@@ -73,6 +73,14 @@ Bool take_destroy_notify(Display* display, XEvent* event, xEvent* wire) {
 
 }  // namespace
 
+#if defined(__SANITIZE_THREAD__)
+// libX11 unlocks a display before it calls the lost-connection handlers and
+// does not lock it again; when the exit handler returns, the Xlib call that
+// met the loss unlocks it once more. Each connection has one thread, so the
+// second unlock meets no other holder, but the sanitizer reports it.
+extern "C" const char* __tsan_default_suppressions() { return "mutex:libX11.so.6\n"; }
+#endif
+
 void close_on_window_loss(Display* display, GlutWindow& window) {
   watched.display = display;
   watched.window = glXGetCurrentDrawable();
