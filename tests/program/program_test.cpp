@@ -100,6 +100,30 @@ class ProgramTest : public ::testing::Test {
     return std::nullopt;
   }
 
+  // Starts the program with an interpreter whose task-list command takes two
+  // seconds, starts the task scan and returns once that command runs.
+  void start_slow_command() {
+    fs::rename(folder_ / "cmd", folder_ / "cmd-real");
+    fs::copy_file(SLOW_CMD_BINARY, folder_ / "cmd");
+    ASSERT_NO_FATAL_FAILURE(start_program());
+    type_line("t");
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!fs::exists(folder_ / "slow_command_started") && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(fs::exists(folder_ / "slow_command_started"));
+  }
+
+  // The program ends with exit code 0 once the running command has ended,
+  // before the scan goes on: the command's log is written, the logs stay
+  // and no report is made.
+  void expect_end_after_the_running_command() {
+    EXPECT_FALSE(run_->wait_for_exit(500ms)) << "ended while its command still ran";
+    EXPECT_EQ(run_->wait_for_exit(10s), 0);
+    EXPECT_TRUE(fs::exists(folder_ / "log_09.$tmp"));
+    EXPECT_TRUE(fs::exists(folder_ / "log_10.$tmp"));
+    EXPECT_FALSE(fs::exists(folder_ / "vsmk-taskman.txt"));
+  }
+
   // Ends the end pause with a key and quits from the menu.
   void leave_and_quit() {
     ASSERT_TRUE(screen::type_keys(display(), {"space"}));
@@ -187,21 +211,9 @@ TEST_F(ProgramTest, DirectoryScanWritesItsTreeStraightIntoItsReport) {
 // program then ends with exit code 0, and the log files it left are joined
 // into the next scan's report and deleted.
 TEST_F(ProgramTest, CloseDuringACommandEndsAfterItAndTheNextScanTakesTheLogs) {
-  fs::rename(folder_ / "cmd", folder_ / "cmd-real");
-  fs::copy_file(SLOW_CMD_BINARY, folder_ / "cmd");
-  ASSERT_NO_FATAL_FAILURE(start_program());
-  type_line("t");
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (!fs::exists(folder_ / "slow_command_started") && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(20ms);
-  ASSERT_TRUE(fs::exists(folder_ / "slow_command_started"));
-
+  ASSERT_NO_FATAL_FAILURE(start_slow_command());
   client_.press_close_button(window_);
-  EXPECT_FALSE(run_->wait_for_exit(500ms)) << "ended while its command still ran";
-  EXPECT_EQ(run_->wait_for_exit(10s), 0);
-  EXPECT_TRUE(fs::exists(folder_ / "log_09.$tmp"));
-  EXPECT_TRUE(fs::exists(folder_ / "log_10.$tmp"));
-  EXPECT_FALSE(fs::exists(folder_ / "vsmk-taskman.txt"));
+  expect_end_after_the_running_command();
   const std::string task_list = read_file(folder_ / "log_09.$tmp");
   ASSERT_NE(task_list.find("Image Name"), std::string::npos);
 
@@ -213,5 +225,57 @@ TEST_F(ProgramTest, CloseDuringACommandEndsAfterItAndTheNextScanTakesTheLogs) {
   EXPECT_FALSE(any_name_ends_with(folder_, ".$tmp"));
   leave_and_quit();
 }
+
+// How the window can go from under the program: destroyed by another
+// program, its client's connection killed, or the X server ended.
+enum class WindowLoss { Destroyed, ClientKilled, ServerKilled };
+
+std::string name_of(WindowLoss loss) {
+  switch (loss) {
+    case WindowLoss::Destroyed: return "WindowDestroyed";
+    case WindowLoss::ClientKilled: return "ClientKilled";
+    case WindowLoss::ServerKilled: return "ServerKilled";
+  }
+  return "";
+}
+
+void PrintTo(WindowLoss loss, std::ostream* out) { *out << name_of(loss); }
+
+class WindowLossTest : public ProgramTest, public testing::WithParamInterface<WindowLoss> {
+ protected:
+  // xdotool's `command` on the program's window.
+  void xdotool_on_window(const std::string& command) {
+    const std::vector<std::string> args = {command, std::to_string(window_)};
+    ASSERT_EQ(screen::run_to_end("/usr/bin/xdotool", args, display(), 10s), 0) << command;
+  }
+
+  void lose_window() {
+    switch (GetParam()) {
+      case WindowLoss::Destroyed: return xdotool_on_window("windowclose");  // XDestroyWindow
+      case WindowLoss::ClientKilled: return xdotool_on_window("windowkill");  // XKillClient
+      case WindowLoss::ServerKilled:
+        client_.disconnect();
+        return server_.kill_now();
+    }
+  }
+};
+
+// The loss counts as the close button: no crash, exit code 0.
+TEST_P(WindowLossTest, AtTheMenuEndsWithExitCodeZero) {
+  ASSERT_NO_FATAL_FAILURE(start_program());
+  ASSERT_NO_FATAL_FAILURE(lose_window());
+  EXPECT_EQ(run_->wait_for_exit(10s), 0);
+}
+
+TEST_P(WindowLossTest, DuringACommandEndsAfterItAsTheCloseButtonDoes) {
+  ASSERT_NO_FATAL_FAILURE(start_slow_command());
+  ASSERT_NO_FATAL_FAILURE(lose_window());
+  expect_end_after_the_running_command();
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, WindowLossTest,
+                         testing::Values(WindowLoss::Destroyed, WindowLoss::ClientKilled,
+                                         WindowLoss::ServerKilled),
+                         [](const auto& loss) { return name_of(loss.param); });
 
 }  // namespace

@@ -306,6 +306,18 @@ TEST_F(EchoWindow, ErrorBoxAnsweredYesGoesOnAndNoEnds) {
   EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0);
 }
 
+// The X server ending under an open box: the box counts as closed with its
+// close button, and the lost window ends the program as its close button
+// does.
+TEST_F(EchoWindow, ServerEndingUnderAnOpenBoxEndsWithExitCodeZero) {
+  start();
+  ASSERT_TRUE(type_line("error"));
+  ASSERT_TRUE(client_->find_window("Unhandled Error #5", window_timeout));
+  client_->disconnect();
+  server_.kill_now();
+  EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0);
+}
+
 // Exit status 1 when the window library cannot start.
 TEST(WindowStart, WindowLibraryFailureEndsWithExitCodeOne) {
   screen::XvfbServer server;

@@ -50,8 +50,11 @@ X11Client::X11Client(const std::string& display_name)
   XSetErrorHandler(ignore_error);
 }
 
-X11Client::~X11Client() {
+X11Client::~X11Client() { disconnect(); }
+
+void X11Client::disconnect() {
   if (display_ != nullptr) XCloseDisplay(display_);
+  display_ = nullptr;
 }
 
 std::optional<WindowId> X11Client::find_window(const std::string& wanted,

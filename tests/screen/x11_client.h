@@ -47,6 +47,9 @@ class X11Client {
   X11Client& operator=(const X11Client&) = delete;
 
   bool connected() const { return display_ != nullptr; }
+  // Closes the connection now, as before the test ends the server: Xlib
+  // would end the test process on finding its server gone.
+  void disconnect();
 
   // A top-level window with this caption, looked for until `timeout`.
   std::optional<WindowId> find_window(const std::string& caption, std::chrono::milliseconds timeout);

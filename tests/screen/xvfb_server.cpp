@@ -47,11 +47,16 @@ XvfbServer::XvfbServer() {
   if (!number.empty()) display_name_ = ":" + number;
 }
 
-XvfbServer::~XvfbServer() {
+XvfbServer::~XvfbServer() { stop(SIGTERM); }
+
+void XvfbServer::kill_now() { stop(SIGKILL); }
+
+void XvfbServer::stop(int signal_number) {
   if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
+  kill(pid_, signal_number);
   int status = 0;
   waitpid(pid_, &status, 0);
+  pid_ = -1;
 }
 
 }  // namespace screen

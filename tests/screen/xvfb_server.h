@@ -20,8 +20,13 @@ class XvfbServer {
 
   // ":N", or empty when the server did not start.
   const std::string& display_name() const { return display_name_; }
+  // Kills the server at once, as a crash would: its clients' connections
+  // break without a word.
+  void kill_now();
 
  private:
+  void stop(int signal_number);
+
   pid_t pid_ = -1;
   std::string display_name_;
 };

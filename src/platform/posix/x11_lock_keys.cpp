@@ -1,11 +1,14 @@
 // Num Lock and Ctrl on X11, through a connection of the main-loop thread's
 // own. The X server reports each change of the keyboard's modifier state
 // as an event, so a pass only reads what has arrived, with no round trip.
+// Once the connection is lost the watch reports nothing more; the window's
+// loss of its own connection is what closes the program.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 #include "lock_keys.h"
+#include "x11_connection_loss.h"
 
 namespace platform {
 
@@ -16,6 +19,7 @@ class X11LockKeyWatch final : public LockKeyWatch {
   explicit X11LockKeyWatch(const std::string& display_name)
       : display_(XOpenDisplay(display_name.empty() ? nullptr : display_name.c_str())) {
     if (display_ == nullptr) return;
+    outlive_connection_loss(display_, connection_lost_);
     int event_base = 0;
     int major = XkbMajorVersion;
     int minor = XkbMinorVersion;
@@ -39,7 +43,7 @@ class X11LockKeyWatch final : public LockKeyWatch {
   bool ctrl_num_lock_switched_on() override {
     if (xkb_event_ < 0) return false;
     bool switched_on_with_ctrl = false;
-    while (XPending(display_) > 0) {
+    while (!connection_lost_ && XPending(display_) > 0) {
       XkbEvent event{};
       XNextEvent(display_, &event.core);
       if (event.type != xkb_event_ || event.any.xkb_type != XkbStateNotify) continue;
@@ -59,6 +63,7 @@ class X11LockKeyWatch final : public LockKeyWatch {
   int xkb_event_ = -1;  // the XKB extension's event code; -1 without XKB
   unsigned num_lock_mask_ = 0;
   bool num_lock_was_on_ = false;
+  bool connection_lost_ = false;
 };
 
 }  // namespace

@@ -6,11 +6,13 @@
 // button, Tab and the arrow keys to move the focus, Esc for No.
 //
 // Without a display the box goes to standard error; a question is then
-// answered No.
+// answered No. A box whose connection is lost (the X server ended) counts
+// as closed with its close button.
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "message_boxes.h"
+#include "x11_connection_loss.h"
 
 namespace platform {
 
@@ -57,6 +60,7 @@ class Dialog {
   Dialog(Display* display, const std::string& caption, const std::string& text,
          std::vector<Button> buttons)
       : display_(display), lines_(split_lines(text)), buttons_(std::move(buttons)) {
+    outlive_connection_loss(display_, connection_lost_);
     font_ = XLoadQueryFont(display_, "fixed");
     create_window(caption);
   }
@@ -74,12 +78,24 @@ class Dialog {
   bool run() {
     for (;;) {
       XEvent event;
-      XNextEvent(display_, &event);
+      if (!next_event(event)) return buttons_.back().answer;
       if (const std::optional<bool> answer = handle(event)) return *answer;
     }
   }
 
  private:
+  // Waits for the next event; false once the connection is lost. Xlib's
+  // own wait would take an event from an empty queue then.
+  bool next_event(XEvent& event) {
+    while (XPending(display_) == 0) {
+      if (connection_lost_) return false;
+      pollfd readable{.fd = ConnectionNumber(display_), .events = POLLIN, .revents = 0};
+      poll(&readable, 1, -1);
+    }
+    XNextEvent(display_, &event);
+    return true;
+  }
+
   int text_width(const std::string& s) const {
     return font_ ? XTextWidth(font_, s.c_str(), int(s.size())) : int(s.size()) * 6;
   }
@@ -219,6 +235,7 @@ class Dialog {
   int height_ = 0;
   int focused_ = 0;
   int pressed_ = -1;
+  bool connection_lost_ = false;
 };
 
 bool show(const std::string& caption, const std::string& text, std::vector<Button> buttons) {

@@ -10,6 +10,7 @@
 // The hook runs inside Xlib's reading, with the connection locked, so it
 // makes no Xlib call: the atoms and key codes are looked up beforehand.
 #include "window_loop.h"
+#include "x11_connection_loss.h"
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
@@ -131,6 +132,7 @@ void prepare_window_library() { setenv("LP_NUM_THREADS", "0", 0); }
 
 void run_window_loop(GlutWindow& window) {
   Display* display = glXGetCurrentDisplay();
+  close_on_window_loss(display, window);
   install_native_filter(display, window);
   pollfd waits[] = {{.fd = ConnectionNumber(display), .events = POLLIN, .revents = 0},
                     {.fd = frame_published_fd, .events = POLLIN, .revents = 0}};
