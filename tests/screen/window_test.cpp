@@ -96,6 +96,44 @@ TEST_F(EchoWindow, TypedLineIsEchoedWithTheCursorAtThePrompt) {
   EXPECT_EQ(echoed->row_text(3).substr(0, 15), " > Hello World ");
 }
 
+// Keys that the PC keyboard tells apart where X11 gives the same byte or
+// modifier: each case types at the prompt, and its lines come back echoed.
+struct TypedKeysCase {
+  const char* name;
+  std::vector<std::string> keys;
+  std::vector<std::string> echoed_lines;
+};
+
+TEST_F(EchoWindow, KeysWithCtrlAltGrAndCapsLockGiveWhatAPcKeyboardGives) {
+  const TypedKeysCase cases[] = {
+      {"Ctrl+M ends the line like Enter", {"a", "b", "ctrl+m", "c", "Return"}, {"[ab]", "[c]"}},
+      {"Ctrl+Enter is ignored", {"a", "ctrl+Return", "b", "Return"}, {"[ab]"}},
+      {"Ctrl+J is ignored", {"a", "ctrl+j", "b", "Return"}, {"[ab]"}},
+      {"Ctrl+H is Backspace", {"a", "b", "ctrl+h", "Return"}, {"[a]"}},
+      {"Ctrl+I is Tab", {"a", "ctrl+i", "b", "Return"}, {"[a       b]"}},
+      {"Ctrl+Backspace is stored as 127", {"a", "ctrl+BackSpace", "Return"}, {"[a\x7f]"}},
+      {"Ctrl+Tab gives no character", {"a", "ctrl+Tab", "b", "Return"}, {"[ab]"}},
+      {"AltGr with a letter gives Alt's code, no character",
+       {"a", "ISO_Level3_Shift+q", "b", "Return"},
+       {"[ab]"}},
+      {"Caps Lock leaves Tab a Tab", {"Caps_Lock", "a", "Tab", "b", "Return", "Caps_Lock"},
+       {"[A       B]"}},
+  };
+  start();
+  // A case that echoes more or fewer lines moves every later one, so the
+  // first wrong line ends the test.
+  int line = 0;
+  for (const TypedKeysCase& c : cases) {
+    ASSERT_TRUE(type_keys(c.keys)) << c.name;
+    for (const std::string& echoed : c.echoed_lines) {
+      const int row = echo_row(++line);
+      ASSERT_TRUE(client_->wait_for_row(window_, row, echoed, screen_timeout))
+          << c.name << ": want " << echoed << ", row " << row << " shows "
+          << client_->read_screen(window_).row_text(row);
+    }
+  }
+}
+
 TEST_F(EchoWindow, CursorShowsWhileALineIsRead) {
   start();
   ASSERT_TRUE(type_keys({"a", "b"}));
