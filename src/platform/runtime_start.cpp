@@ -63,7 +63,7 @@ int run_text_screen_program(int argc, char** argv, void (*routine)(Runtime&)) {
   FrameSlots frames;
   const std::unique_ptr<ProcessLauncher> launcher = make_process_launcher(folder);
   Shell shell(*launcher, signals);
-  const std::unique_ptr<MessageBoxes> boxes = make_message_boxes();
+  const std::unique_ptr<MessageBoxes> boxes = make_message_boxes(argc, argv);
   Runtime runtime(RuntimeParts{page, keys, signals, title, shell, *boxes});
 
   std::thread(run_program_thread, std::ref(runtime), std::ref(signals), std::ref(*boxes), routine)

@@ -290,6 +290,29 @@ TEST(WindowStart, WindowLibraryFailureEndsWithExitCodeOne) {
   }
 }
 
+// With -display the window opens on a display other than $DISPLAY; the
+// program's error box opens beside it.
+TEST(WindowStart, ErrorBoxOpensOnTheDisplayOfTheDisplayOption) {
+  screen::XvfbServer environment_server;
+  screen::XvfbServer window_server;
+  ASSERT_FALSE(environment_server.display_name().empty());
+  ASSERT_FALSE(window_server.display_name().empty());
+  screen::ProgramRun program(ECHO_PROGRAM, {"-display", window_server.display_name()},
+                             environment_server.display_name());
+  screen::X11Client client(window_server.display_name());
+  const auto window = client.find_window("Echo Test", 10s);
+  ASSERT_TRUE(window) << "no window on the display of -display";
+  client.move_to_origin(*window);
+  ASSERT_TRUE(client.wait_for_row(*window, 1, "ECHO READY", 5s));
+  client.give_keyboard(*window);
+  ASSERT_TRUE(screen::type_line(window_server.display_name(), "error"));
+  const auto box = client.find_window("Unhandled Error #5", 10s);
+  ASSERT_TRUE(box) << "no error box on the window's display";
+  client.give_keyboard(*box);
+  ASSERT_TRUE(screen::type_keys(window_server.display_name(), {"n"}));
+  EXPECT_EQ(program.wait_for_exit(5s), 0);
+}
+
 TEST(WindowStart, GeometryOptionIsTheWindowLibrarys) {
   screen::XvfbServer server;
   ASSERT_FALSE(server.display_name().empty());
