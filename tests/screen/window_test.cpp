@@ -241,14 +241,21 @@ TEST_F(EchoWindow, NumLockWithCtrlPauses) {
   EXPECT_TRUE(client_->wait_for_row(window_, echo_row(1), "[b]", screen_timeout));
 }
 
+// On the program thread and on any other, whose failed allocation reports
+// itself. The sanitizers' own allocators end the process themselves.
 TEST_F(EchoWindow, OutOfMemoryShowsTheCriticalErrorBoxThenEndsWithZero) {
-  start();
-  ASSERT_TRUE(type_line("oom"));
-  const auto box = client_->find_window("Critical Error #7", window_timeout);
-  ASSERT_TRUE(box);
-  client_->give_keyboard(*box);
-  ASSERT_TRUE(type_keys({"Return"}));
-  EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0);
+  for (const char* line : {"oom", "oom elsewhere"}) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    if (std::string(line) == "oom elsewhere") continue;
+#endif
+    start();
+    ASSERT_TRUE(type_line(line));
+    const auto box = client_->find_window("Critical Error #7", window_timeout);
+    ASSERT_TRUE(box) << line;
+    client_->give_keyboard(*box);
+    ASSERT_TRUE(type_keys({"Return"}));
+    EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0) << line;
+  }
 }
 
 TEST_F(EchoWindow, ErrorBoxAnsweredYesGoesOnAndNoEnds) {
