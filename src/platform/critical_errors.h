@@ -14,4 +14,9 @@ namespace platform {
 // runs the program's code installs it for itself.
 void report_arithmetic_faults(MessageBoxes& boxes);
 
+// An allocation that fails on any thread ends the process with the critical
+// error "Out of memory": the handler is the process's own, called by the
+// allocation itself, whichever thread makes it.
+void report_out_of_memory(MessageBoxes& boxes);
+
 }  // namespace platform

@@ -223,6 +223,9 @@ void GlutWindow::on_reshape(int width, int height) {
   the_window->height_ = height;
 }
 
+// freeglut reports only the keys that the platform's event loop leaves it:
+// on Windows those without a character, and Delete as the character 127;
+// on X11 none.
 void GlutWindow::on_keyboard(unsigned char key, int, int) {
   the_window->key_pressed(KeyPress{.kind = KeyPress::Kind::Character,
                                    .byte = key,

@@ -4,8 +4,9 @@
 //
 // Window thread only; this is the one thread that calls OpenGL. What the
 // window system must deliver beside freeglut (the close button, Pause and
-// Ctrl+Break) comes in through close_button_pressed() and key_pressed()
-// from the platform's event loop.
+// Ctrl+Break, and each character with the key that typed it) comes in
+// through close_button_pressed() and key_pressed() from the platform's
+// event loop.
 #pragma once
 
 #include <chrono>

@@ -31,7 +31,9 @@ constexpr std::array<std::uint8_t, 128> make_scan_codes() {
 constexpr auto scan_codes = make_scan_codes();
 
 constexpr std::uint8_t scan_enter = 0x1C;
+constexpr std::uint8_t scan_backspace = 0x0E;
 constexpr std::uint8_t scan_tab = 0x0F;
+constexpr std::uint8_t ctrl_tab_code = 0x94;
 
 // Extended codes of the keys without a character: plain, Shift, Ctrl, Alt.
 // F11 and F12 have no Shift code of their own.
@@ -108,10 +110,16 @@ KeyOutcome translate_alt_character(std::uint8_t byte) {
 
 // With Ctrl held, only keys that have a control code on the PC keyboard give
 // an entry: the letters (1 to 26, with the letter's scan code), Enter (10),
-// and the few punctuation keys that give 27 to 31 and 127. X11 leaves the
-// minus key's byte as it is, so '-' stands for its control code too.
-KeyOutcome translate_ctrl_character(std::uint8_t byte) {
-  if (byte == 13) return enqueue(10, scan_enter);
+// Backspace (127), Tab (an extended code), and the few punctuation keys that
+// give 27 to 31. X11 leaves the minus key's byte as it is, so '-' stands for
+// its control code too.
+KeyOutcome translate_ctrl_character(std::uint8_t byte, CharacterKey typed_by) {
+  switch (typed_by) {
+    case CharacterKey::Enter: return enqueue(10, scan_enter);
+    case CharacterKey::Backspace: return enqueue(127, scan_backspace);
+    case CharacterKey::Tab: return extended(ctrl_tab_code);
+    case CharacterKey::Other: break;
+  }
   if (byte >= 1 && byte <= 26) return enqueue(byte, scan_codes['a' + byte - 1]);
   switch (byte) {
     case 27: return enqueue(27, scan_codes['[']);
@@ -120,15 +128,19 @@ KeyOutcome translate_ctrl_character(std::uint8_t byte) {
     case 30: return enqueue(30, scan_codes['6']);
     case 31:
     case '-': return enqueue(31, scan_codes['-']);
-    case 127: return enqueue(127, scan_codes[8]);
     default: return {};
   }
 }
 
-KeyOutcome translate_character(std::uint8_t byte, const Modifiers& m) {
+// Both window systems deliver the Delete key as the character 127.
+KeyOutcome translate_character(const KeyPress& key) {
+  const std::uint8_t byte = key.byte;
+  const Modifiers& m = key.mods;
   if (m.alt) return translate_alt_character(byte);
-  if (byte == 127) return translate_special(SpecialKey::Delete, m);
-  if (m.ctrl) return translate_ctrl_character(byte);
+  if (byte == 127 && key.typed_by != CharacterKey::Backspace) {
+    return translate_special(SpecialKey::Delete, m);
+  }
+  if (m.ctrl) return translate_ctrl_character(byte, key.typed_by);
   if (byte == 9 && m.shift) return extended(scan_tab);
   if (byte >= 128) return enqueue(byte, 0);
   if (byte < 32 && scan_codes[byte] == 0) return {};
@@ -139,7 +151,7 @@ KeyOutcome translate_character(std::uint8_t byte, const Modifiers& m) {
 
 KeyOutcome translate_key(const KeyPress& key) {
   if (key.kind == KeyPress::Kind::Special) return translate_special(key.special, key.mods);
-  return translate_character(key.byte, key.mods);
+  return translate_character(key);
 }
 
 }  // namespace platform

@@ -25,11 +25,18 @@ enum class SpecialKey {
   Other,       // Shift, Ctrl, Alt, lock keys, Windows and menu keys, ...
 };
 
+// The key that typed a character, where the byte alone does not tell it:
+// with Ctrl held the window systems give Enter, Backspace and Tab the bytes
+// of Ctrl+M, Ctrl+J, Ctrl+H or Ctrl+I (or Delete's 127), while the PC
+// keyboard gives each key a code of its own.
+enum class CharacterKey { Other, Enter, Backspace, Tab };
+
 struct KeyPress {
   enum class Kind { Character, Special } kind = Kind::Character;
-  // Character: the byte the window library delivered for the key, already
+  // Character: the byte the window system delivered for the key, already
   // shifted and with Ctrl applied (Ctrl+A gives 1), in the ANSI code page.
   std::uint8_t byte = 0;
+  CharacterKey typed_by = CharacterKey::Other;
   SpecialKey special = SpecialKey::Other;
   Modifiers mods;
 };

@@ -17,7 +17,9 @@ class MessageBoxes {
   virtual void alert(const std::string& caption, const std::string& text) = 0;
 };
 
-// The boxes of this platform.
-std::unique_ptr<MessageBoxes> make_message_boxes();
+// The boxes of this platform. They open where the window library opens the
+// window, which it may take from the program's command line: on X11 the
+// display of the -display option, else of $DISPLAY.
+std::unique_ptr<MessageBoxes> make_message_boxes(int argc, const char* const* argv);
 
 }  // namespace platform

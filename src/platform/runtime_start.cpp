@@ -25,7 +25,8 @@ namespace {
 
 // Runs the program's routine. A routine that stops for good (the program
 // ends or closes) or simply returns leaves the rest to the main-loop
-// thread; running out of memory and arithmetic faults are fatal.
+// thread; arithmetic faults are fatal, and so is running out of memory,
+// which a failed allocation reports itself, or a bad_alloc thrown.
 void run_program_thread(Runtime& runtime, RuntimeSignals& signals, MessageBoxes& boxes,
                         void (*routine)(Runtime&)) {
   report_arithmetic_faults(boxes);
@@ -50,12 +51,14 @@ void run_timer_thread(RuntimeSignals& signals) {
 }  // namespace
 
 int run_text_screen_program(int argc, char** argv, void (*routine)(Runtime&)) {
+  // Nothing here is ever destroyed: the process ends with _exit while all
+  // threads still hold references.
+  const std::unique_ptr<MessageBoxes> boxes = make_message_boxes(argc, argv);
+  report_out_of_memory(*boxes);
   prepare_window_library();
   const std::string folder = executable_folder();
   make_current_folder(folder);
 
-  // Nothing here is ever destroyed: the process ends with _exit while all
-  // threads still hold references.
   TextPage page;
   KeyboardRing keys;
   RuntimeSignals signals;
@@ -63,7 +66,6 @@ int run_text_screen_program(int argc, char** argv, void (*routine)(Runtime&)) {
   FrameSlots frames;
   const std::unique_ptr<ProcessLauncher> launcher = make_process_launcher(folder);
   Shell shell(*launcher, signals);
-  const std::unique_ptr<MessageBoxes> boxes = make_message_boxes();
   Runtime runtime(RuntimeParts{page, keys, signals, title, shell, *boxes});
 
   std::thread(run_program_thread, std::ref(runtime), std::ref(signals), std::ref(*boxes), routine)

@@ -20,10 +20,14 @@ constexpr Modifiers alt{false, false, true};
 constexpr Modifiers shift_alt{true, false, true};
 
 KeyPress character(std::uint8_t byte, Modifiers mods = plain) {
-  return KeyPress{KeyPress::Kind::Character, byte, SpecialKey::Other, mods};
+  return KeyPress{.kind = KeyPress::Kind::Character, .byte = byte, .mods = mods};
+}
+// A character from one of the keys that Ctrl makes look like a letter's.
+KeyPress character_of(CharacterKey key, std::uint8_t byte, Modifiers mods = plain) {
+  return KeyPress{.kind = KeyPress::Kind::Character, .byte = byte, .typed_by = key, .mods = mods};
 }
 KeyPress special(SpecialKey key, Modifiers mods = plain) {
-  return KeyPress{KeyPress::Kind::Special, 0, key, mods};
+  return KeyPress{.kind = KeyPress::Kind::Special, .special = key, .mods = mods};
 }
 
 KeyOutcome entry(std::uint8_t ch, std::uint8_t scan) {
@@ -77,13 +81,23 @@ std::vector<KeyCase> key_table() {
       {".", character('.'), entry('.', 0x34)},
       {"/", character('/'), entry('/', 0x35)},
       {"?", character('?', shift), entry('?', 0x35)},
-      {"Enter", character(13), entry(13, 0x1C)},
-      {"Backspace", character(8), entry(8, 0x0E)},
-      {"Tab", character(9), entry(9, 0x0F)},
+      {"Enter", character_of(CharacterKey::Enter, 13), entry(13, 0x1C)},
+      {"Backspace", character_of(CharacterKey::Backspace, 8), entry(8, 0x0E)},
+      {"Tab", character_of(CharacterKey::Tab, 9), entry(9, 0x0F)},
       {"Esc", character(27), entry(27, 0x01)},
       {"Space", character(' '), entry(' ', 0x39)},
-      {"Ctrl+Enter", character(13, ctrl), entry(10, 0x1C)},
-      {"Shift+Tab", character(9, shift), entry(0, 0x0F)},
+      {"Shift+Tab", character_of(CharacterKey::Tab, 9, shift), entry(0, 0x0F)},
+      // With Ctrl, X11 gives these keys the bytes they have without it;
+      // Windows gives Enter 10, and Backspace 127 (Wine: 8). Ctrl+Tab has
+      // no character on Windows; its window loop delivers the key as 9.
+      {"Ctrl+Enter as 13", character_of(CharacterKey::Enter, 13, ctrl), entry(10, 0x1C)},
+      {"Ctrl+Enter as 10", character_of(CharacterKey::Enter, 10, ctrl), entry(10, 0x1C)},
+      {"Ctrl+Backspace as 8", character_of(CharacterKey::Backspace, 8, ctrl), entry(127, 0x0E)},
+      {"Ctrl+Backspace as 127", character_of(CharacterKey::Backspace, 127, ctrl), entry(127, 0x0E)},
+      {"Ctrl+Tab", character_of(CharacterKey::Tab, 9, ctrl), entry(0, 0x94)},
+      // Both window systems give the Delete key the character 127.
+      {"Delete as 127", character(127), entry(0, 0x53)},
+      {"Ctrl+Delete as 127", character(127, ctrl), entry(0, 0x93)},
       {"byte 0xE9", character(0xE9), entry(0xE9, 0)},
       {"byte 0x80", character(0x80), entry(0x80, 0)},
       {"byte 0xFF", character(0xFF, shift), entry(0xFF, 0)},
@@ -108,7 +122,7 @@ std::vector<KeyCase> key_table() {
       {"Ctrl+- as '-'", character('-', ctrl), entry(31, 0x0C)},
 
       {"Alt+Space", character(' ', alt), nothing},
-      {"Alt+Tab", character(9, alt), nothing},
+      {"Alt+Tab", character_of(CharacterKey::Tab, 9, alt), nothing},
       {"Alt+Esc", character(27, alt), nothing},
       {"Ctrl+1", character('1', ctrl), nothing},
       {"Ctrl+9", character('9', ctrl), nothing},
@@ -123,18 +137,16 @@ std::vector<KeyCase> key_table() {
       {"a modifier key with Ctrl", special(SpecialKey::Other, ctrl), nothing},
       {"a modifier key with Alt", special(SpecialKey::Other, alt), nothing},
 
-      {"Alt+Enter", character(13, alt), action(KeyAction::ToggleDisplay)},
+      {"Alt+Enter", character_of(CharacterKey::Enter, 13, alt), action(KeyAction::ToggleDisplay)},
       {"Alt+F4", special(SpecialKey::F4, alt), action(KeyAction::CloseRequest)},
       {"Ctrl+Pause", special(SpecialKey::Pause, ctrl), action(KeyAction::CloseRequest)},
       {"Ctrl+Break", special(SpecialKey::Break, ctrl), action(KeyAction::CloseRequest)},
       {"Pause", special(SpecialKey::Pause), action(KeyAction::Pause)},
   };
 
-  // Ctrl with a letter gives 1 to 26 and the letter's scan code. H, I, J
-  // and M are left out: the window library gives their control bytes for
-  // Backspace, Tab and Enter as well, which have their own rows above.
+  // Ctrl with a letter gives 1 to 26 and the letter's scan code, H, I, J
+  // and M too, whose bytes Enter, Backspace and Tab share.
   for (char letter = 'a'; letter <= 'z'; ++letter) {
-    if (std::string("hijm").find(letter) != std::string::npos) continue;
     const std::uint8_t control = std::uint8_t(letter - 'a' + 1);
     table.push_back({std::string("Ctrl+") + letter, character(control, ctrl),
                      entry(control, letter_scan(letter))});

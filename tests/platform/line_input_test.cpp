@@ -1,44 +1,67 @@
-// Typed lines: keys go into the real keyboard ring the way the window thread
-// puts them there, one whenever the program thread sleeps waiting for a key;
-// the stored line and the echo on the real text page come out.
+// Typed lines: key presses go through the key translation into the real
+// keyboard ring, the way the window thread puts them there, one whenever the
+// program thread sleeps waiting for a key; the stored line and the echo on
+// the real text page come out.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "key_translate.h"
 #include "runtime_harness.h"
 
 namespace platform {
 namespace {
 
-const KeyEntry enter{13, 0x1C};
-const KeyEntry backspace{8, 0x0E};
-const KeyEntry tab{9, 0x0F};
-const KeyEntry ctrl_h{8, 0x23};
-const KeyEntry ctrl_i{9, 0x17};
-const KeyEntry ctrl_m{13, 0x32};
-const KeyEntry bell{7, 0x22};
-const KeyEntry f1{0, 0x3B};
-const KeyEntry up{0, 0x48};
-
 using Keys = std::vector<KeyEntry>;
-
-Keys typed(const std::string& text) {
-  Keys keys;
-  for (char c : text) keys.push_back(KeyEntry{std::uint8_t(c), 0});
-  return keys;
-}
 
 Keys operator+(Keys a, const Keys& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
-Keys operator+(Keys a, KeyEntry b) {
-  a.push_back(b);
-  return a;
+
+// The entry a key press gives; none for a press the translation turns
+// into no entry.
+Keys pressed(const KeyPress& press) {
+  const KeyOutcome outcome = translate_key(press);
+  if (outcome.action != KeyAction::Enqueue) return {};
+  return {outcome.entry};
 }
-Keys operator+(KeyEntry a, const Keys& b) { return Keys{a} + b; }
+
+constexpr Modifiers ctrl{.ctrl = true};
+
+// A character as the window system delivers it: the byte, the modifiers,
+// and for Enter, Backspace and Tab the key itself.
+Keys character(std::uint8_t byte, Modifiers mods = {}, CharacterKey key = CharacterKey::Other) {
+  return pressed(
+      KeyPress{.kind = KeyPress::Kind::Character, .byte = byte, .typed_by = key, .mods = mods});
+}
+Keys special(SpecialKey key) {
+  return pressed(KeyPress{.kind = KeyPress::Kind::Special, .special = key, .mods = {}});
+}
+
+// Ctrl with a letter key: both window systems give 1 to 26.
+Keys ctrl_letter(char letter) { return character(std::uint8_t(letter - 'a' + 1), ctrl); }
+
+const Keys enter = character(13, {}, CharacterKey::Enter);
+const Keys backspace = character(8, {}, CharacterKey::Backspace);
+const Keys tab = character(9, {}, CharacterKey::Tab);
+// With Ctrl, X11 gives Enter 13 and Backspace 8, Windows 10 and 127.
+const Keys ctrl_enter_x11 = character(13, ctrl, CharacterKey::Enter);
+const Keys ctrl_enter_windows = character(10, ctrl, CharacterKey::Enter);
+const Keys ctrl_backspace_x11 = character(8, ctrl, CharacterKey::Backspace);
+const Keys ctrl_backspace_windows = character(127, ctrl, CharacterKey::Backspace);
+const Keys ctrl_tab = character(9, ctrl, CharacterKey::Tab);
+const Keys bell = ctrl_letter('g');
+const Keys f1 = special(SpecialKey::F1);
+const Keys up = special(SpecialKey::Up);
+
+Keys typed(const std::string& text) {
+  Keys keys;
+  for (char c : text) keys = keys + character(std::uint8_t(c));
+  return keys;
+}
 
 // A waiting program never gets a key it was not given: once the keys run
 // out, the program is stopped so a test cannot hang.
@@ -107,7 +130,7 @@ TEST(KeyInput, StoresTheTypedLineAndEchoesItAfterThePrompt) {
       {"no trimming or case change", typed("  MiXeD  "), "  MiXeD  ", "  MiXeD  "},
       {"Backspace removes the last byte and its echo", typed("abc") + backspace + typed("d"),
        "abd", "abd"},
-      {"Ctrl+H is Backspace", typed("abc") + ctrl_h, "ab", "ab"},
+      {"Ctrl+H is Backspace", typed("abc") + ctrl_letter('h'), "ab", "ab"},
       {"Backspace on an empty line does nothing", backspace + (backspace + typed("x")), "x", "x"},
       {"Backspace down to nothing and on", typed("ab") + backspace + backspace + backspace +
                                                typed("c"),
@@ -119,18 +142,23 @@ TEST(KeyInput, StoresTheTypedLineAndEchoesItAfterThePrompt) {
        "abcdefg h", "abcdefg h"},
       {"Tab after eight bytes gives eight blanks", typed("abcdefgh") + tab + typed("i"),
        "abcdefgh        i", "abcdefgh        i"},
-      {"Ctrl+I is Tab", typed("abc") + ctrl_i, "abc     ", "abc     "},
+      {"Ctrl+I is Tab", typed("abc") + ctrl_letter('i'), "abc     ", "abc     "},
       {"Backspace after Tab removes one blank", typed("a") + tab + backspace + typed("b"),
        "a      b", "a      b"},
       {"Ctrl+G stores nothing", typed("a") + bell + typed("b"), "ab", "ab"},
-      {"bytes 10, 11, 12 and 28 to 31 are ignored",
-       typed("a") + Keys{{10, 0x1C}, {11, 0x25}, {12, 0x26}, {28, 0x2B}, {29, 0x1B},
-                         {30, 0x07}, {31, 0x0C}} + typed("b"),
+      {"bytes 10 (Ctrl+J, Ctrl+Enter), 11, 12 and 28 to 31 are ignored",
+       typed("a") + ctrl_letter('j') + ctrl_enter_x11 + ctrl_enter_windows + ctrl_letter('k') +
+           ctrl_letter('l') + character(28, ctrl) + character(29, ctrl) + character(30, ctrl) +
+           character(31, ctrl) + typed("b"),
        "ab", "ab"},
       {"Esc, other Ctrl letters and high bytes are stored as glyphs",
-       typed("a") + Keys{{27, 0x01}, {1, 0x1E}, {26, 0x2C}, {0xE9, 0}, {0xFF, 0}},
+       typed("a") + character(27) + ctrl_letter('a') + ctrl_letter('z') + character(0xE9) +
+           character(0xFF),
        "a\x1b\x01\x1a\xe9\xff", "a\x1b\x01\x1a\xe9\xff"},
-      {"keys without a character are skipped", f1 + typed("a") + up + typed("b"), "ab", "ab"},
+      {"Ctrl+Backspace is stored as 127", typed("a") + ctrl_backspace_x11 + ctrl_backspace_windows,
+       "a\x7f\x7f", "a\x7f\x7f"},
+      {"keys without a character are skipped",
+       f1 + typed("a") + up + ctrl_tab + typed("b"), "ab", "ab"},
       {"comma outside quotes is taken back", typed("a,b,,c"), "abc", "abc"},
       {"Backspace after a taken-back comma removes the byte before it",
        typed("a,") + backspace + typed("b"), "b", "b"},
@@ -160,10 +188,11 @@ TEST(KeyInput, StoresTheTypedLineAndEchoesItAfterThePrompt) {
 TEST(KeyInput, CtrlMEndsTheLineLikeEnter) {
   RuntimeHarness h;
   print_prompt(h);
-  feed_keys_while_sleeping(h, typed("ok") + ctrl_m + typed("more"));
+  feed_keys_while_sleeping(h, typed("ab") + ctrl_letter('m') + typed("c") + enter);
   const InputResult result = run_key_input(h);
   ASSERT_FALSE(result.stopped);
-  EXPECT_EQ(result.line, "ok");
+  EXPECT_EQ(result.line, "ab");
+  EXPECT_EQ(row_text(h.page, prompt_row), padded(prompt + "ab"));
   EXPECT_EQ(h.page.cursor().row, prompt_row + 1);
 }
 
@@ -295,8 +324,7 @@ TEST(KeyInput, TakesNoLineWhenTheProgramIsAlreadyClosing) {
   RuntimeHarness h;
   print_prompt(h);
   h.signals.stop_request = true;
-  ASSERT_TRUE(h.keys.push({'a', 0x1E}));
-  ASSERT_TRUE(h.keys.push(enter));
+  for (const KeyEntry& key : typed("a") + enter) ASSERT_TRUE(h.keys.push(key));
   EXPECT_TRUE(run_key_input(h).stopped);
   EXPECT_LE(h.slept_ms(), 10);
   EXPECT_EQ(row_text(h.page, prompt_row), padded(prompt));

@@ -1,10 +1,13 @@
 // A test-only program on the runtime, for the screen tests and benchmarks:
 // a blue page with a fixed first and last row, and a prompt that echoes
 // each typed line back in brackets. A few lines act: "quit" ends the
-// program, "oom" runs out of memory, "error" raises an error.
+// program, "oom" runs out of memory, "oom elsewhere" runs out of memory on
+// a thread of its own, "error" raises an error.
 //
 // Option: --title-delay-ms=N sets the caption only after N ms.
 #include <chrono>
+#include <cstddef>
+#include <limits>
 #include <new>
 #include <string>
 #include <string_view>
@@ -15,6 +18,12 @@
 namespace {
 
 int title_delay_ms = 0;
+
+// An allocation that cannot succeed, of a size the compiler cannot see.
+void allocate_more_than_there_is() {
+  volatile std::size_t size = std::numeric_limits<std::size_t>::max() / 2;
+  ::operator delete(::operator new(size));
+}
 
 void echo_routine(platform::Runtime& rt) {
   std::this_thread::sleep_for(std::chrono::milliseconds(title_delay_ms));
@@ -34,6 +43,7 @@ void echo_routine(platform::Runtime& rt) {
     rt.step_boundary(line_number);
     if (line == "quit") rt.program_end();
     if (line == "oom") throw std::bad_alloc();
+    if (line == "oom elsewhere") std::thread(allocate_more_than_there_is).join();
     if (line == "error") rt.raise_error(platform::error_illegal_function_call);
     rt.text_print("[" + line + "]", true);
     rt.step_boundary(line_number + 5);

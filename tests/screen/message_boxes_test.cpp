@@ -37,7 +37,7 @@ class MessageBox : public testing::Test {
 
   screen::XvfbServer server_;
   std::unique_ptr<screen::X11Client> client_;
-  std::unique_ptr<platform::MessageBoxes> boxes_ = platform::make_message_boxes();
+  std::unique_ptr<platform::MessageBoxes> boxes_ = platform::make_message_boxes(0, nullptr);
 };
 
 TEST_F(MessageBox, YesNoAnsweredByKeys) {
@@ -100,6 +100,28 @@ TEST_F(MessageBox, AlertReturnsWhenClosed) {
     ASSERT_TRUE(screen::type_keys(server_.display_name(), {key}));
     EXPECT_EQ(closed.wait_for(box_timeout), std::future_status::ready) << key;
   }
+}
+
+// The window library may be given a display of its own with -display; the
+// boxes open there, beside the window, and not on $DISPLAY.
+TEST_F(MessageBox, OpensOnTheDisplayOfTheDisplayOption) {
+  screen::XvfbServer window_server;
+  ASSERT_FALSE(window_server.display_name().empty());
+  screen::X11Client window_client(window_server.display_name());
+  ASSERT_TRUE(window_client.connected());
+  const char* const argv[] = {"program", "-display", window_server.display_name().c_str()};
+  const std::unique_ptr<platform::MessageBoxes> boxes = platform::make_message_boxes(3, argv);
+
+  std::future<void> closed =
+      std::async(std::launch::async, [&boxes] { boxes->alert("Alert", "Something failed"); });
+  const auto on_window_display = window_client.find_window("Alert", box_timeout);
+  const auto on_environment_display = client_->find_window("Alert", 0ms);
+  // Closed wherever it opened, so that the test ends either way.
+  if (on_window_display) window_client.press_close_button(*on_window_display);
+  if (on_environment_display) client_->press_close_button(*on_environment_display);
+  EXPECT_TRUE(on_window_display) << "no box on the display of -display";
+  EXPECT_FALSE(on_environment_display) << "the box opened on $DISPLAY";
+  EXPECT_EQ(closed.wait_for(box_timeout), std::future_status::ready);
 }
 
 }  // namespace

@@ -146,6 +146,44 @@ TEST_F(EchoWindow, TypedLineIsEchoedWithTheCursorAtThePrompt) {
   EXPECT_EQ(echoed->row_text(3).substr(0, 15), " > Hello World ");
 }
 
+// Keys that the PC keyboard tells apart where X11 gives the same byte or
+// modifier: each case types at the prompt, and its lines come back echoed.
+struct TypedKeysCase {
+  const char* name;
+  std::vector<std::string> keys;
+  std::vector<std::string> echoed_lines;
+};
+
+TEST_F(EchoWindow, KeysWithCtrlAltGrAndCapsLockGiveWhatAPcKeyboardGives) {
+  const TypedKeysCase cases[] = {
+      {"Ctrl+M ends the line like Enter", {"a", "b", "ctrl+m", "c", "Return"}, {"[ab]", "[c]"}},
+      {"Ctrl+Enter is ignored", {"a", "ctrl+Return", "b", "Return"}, {"[ab]"}},
+      {"Ctrl+J is ignored", {"a", "ctrl+j", "b", "Return"}, {"[ab]"}},
+      {"Ctrl+H is Backspace", {"a", "b", "ctrl+h", "Return"}, {"[a]"}},
+      {"Ctrl+I is Tab", {"a", "ctrl+i", "b", "Return"}, {"[a       b]"}},
+      {"Ctrl+Backspace is stored as 127", {"a", "ctrl+BackSpace", "Return"}, {"[a\x7f]"}},
+      {"Ctrl+Tab gives no character", {"a", "ctrl+Tab", "b", "Return"}, {"[ab]"}},
+      {"AltGr with a letter gives Alt's code, no character",
+       {"a", "ISO_Level3_Shift+q", "b", "Return"},
+       {"[ab]"}},
+      {"Caps Lock leaves Tab a Tab", {"Caps_Lock", "a", "Tab", "b", "Return", "Caps_Lock"},
+       {"[A       B]"}},
+  };
+  start();
+  // A case that echoes more or fewer lines moves every later one, so the
+  // first wrong line ends the test.
+  int line = 0;
+  for (const TypedKeysCase& c : cases) {
+    ASSERT_TRUE(type_keys(c.keys)) << c.name;
+    for (const std::string& echoed : c.echoed_lines) {
+      const int row = echo_row(++line);
+      ASSERT_TRUE(client_->wait_for_row(window_, row, echoed, screen_timeout))
+          << c.name << ": want " << echoed << ", row " << row << " shows "
+          << client_->read_screen(window_).row_text(row);
+    }
+  }
+}
+
 TEST_F(EchoWindow, CursorShowsWhileALineIsRead) {
   start();
   ASSERT_TRUE(type_keys({"a", "b"}));
@@ -273,14 +311,21 @@ TEST_F(EchoWindow, NumLockPausesOnlyWhenSwitchedOnWithCtrlHeld) {
   }
 }
 
+// On the program thread and on any other, whose failed allocation reports
+// itself. The sanitizers' own allocators end the process themselves.
 TEST_F(EchoWindow, OutOfMemoryShowsTheCriticalErrorBoxThenEndsWithZero) {
-  start();
-  ASSERT_TRUE(type_line("oom"));
-  const auto box = client_->find_window("Critical Error #7", window_timeout);
-  ASSERT_TRUE(box);
-  client_->give_keyboard(*box);
-  ASSERT_TRUE(type_keys({"Return"}));
-  EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0);
+  for (const char* line : {"oom", "oom elsewhere"}) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    if (std::string(line) == "oom elsewhere") continue;
+#endif
+    start();
+    ASSERT_TRUE(type_line(line));
+    const auto box = client_->find_window("Critical Error #7", window_timeout);
+    ASSERT_TRUE(box) << line;
+    client_->give_keyboard(*box);
+    ASSERT_TRUE(type_keys({"Return"}));
+    EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0) << line;
+  }
 }
 
 TEST_F(EchoWindow, ErrorBoxAnsweredYesGoesOnAndNoEnds) {
@@ -336,6 +381,29 @@ TEST(WindowStart, WindowLibraryFailureEndsWithExitCodeOne) {
   for (const Case& c : cases) {
     EXPECT_EQ(screen::run_to_end(ECHO_PROGRAM, c.args, c.display, 10s), 1) << c.what;
   }
+}
+
+// With -display the window opens on a display other than $DISPLAY; the
+// program's error box opens beside it.
+TEST(WindowStart, ErrorBoxOpensOnTheDisplayOfTheDisplayOption) {
+  screen::XvfbServer environment_server;
+  screen::XvfbServer window_server;
+  ASSERT_FALSE(environment_server.display_name().empty());
+  ASSERT_FALSE(window_server.display_name().empty());
+  screen::ProgramRun program(ECHO_PROGRAM, {"-display", window_server.display_name()},
+                             environment_server.display_name());
+  screen::X11Client client(window_server.display_name());
+  const auto window = client.find_window("Echo Test", 10s);
+  ASSERT_TRUE(window) << "no window on the display of -display";
+  client.move_to_origin(*window);
+  ASSERT_TRUE(client.wait_for_row(*window, 1, "ECHO READY", 5s));
+  client.give_keyboard(*window);
+  ASSERT_TRUE(screen::type_line(window_server.display_name(), "error"));
+  const auto box = client.find_window("Unhandled Error #5", 10s);
+  ASSERT_TRUE(box) << "no error box on the window's display";
+  client.give_keyboard(*box);
+  ASSERT_TRUE(screen::type_keys(window_server.display_name(), {"n"}));
+  EXPECT_EQ(program.wait_for_exit(5s), 0);
 }
 
 TEST(WindowStart, GeometryOptionIsTheWindowLibrarys) {

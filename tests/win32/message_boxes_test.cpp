@@ -49,7 +49,7 @@ struct YesNoCase {
 class YesNoBox : public testing::TestWithParam<YesNoCase> {};
 
 TEST_P(YesNoBox, ShowsCaptionAndTextAndAnswersWithTheButtonPressed) {
-  const std::unique_ptr<MessageBoxes> boxes = make_message_boxes();
+  const std::unique_ptr<MessageBoxes> boxes = make_message_boxes(0, nullptr);
   SeenBox seen;
   std::thread user = press_when_shown("Unhandled Error #5", GetParam().button, seen);
   const bool answer = boxes->ask_yes_no("Unhandled Error #5", "Line: 3 (in main module)\nContinue?");
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, YesNoBox,
                          testing::Values(YesNoCase{IDYES, true}, YesNoCase{IDNO, false}));
 
 TEST(AlertBox, ShowsCaptionAndTextUntilClosed) {
-  const std::unique_ptr<MessageBoxes> boxes = make_message_boxes();
+  const std::unique_ptr<MessageBoxes> boxes = make_message_boxes(0, nullptr);
   SeenBox seen;
   std::thread user = press_when_shown("Alert", IDOK, seen);
   boxes->alert("Alert", "OpenGL extensions could not be loaded");

@@ -316,6 +316,19 @@ TEST_F(WineProgram, CtrlNumLockPausesUntilTheNextKeyWhichIsSwallowed) {
   EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0);
 }
 
+// Ctrl with Enter, Tab and Backspace at the menu prompt, as the PC keyboard
+// gives them: Ctrl+Enter and Ctrl+Tab add nothing to the line,
+// Ctrl+Backspace stores 127 and shows its glyph, and Ctrl+M ends the line
+// as Enter does: the line "q" quits.
+TEST_F(WineProgram, CtrlKeysAtThePromptGiveWhatAPcKeyboardGives) {
+  start();
+  ASSERT_TRUE(type_keys({"q", "ctrl+Return", "ctrl+Tab", "ctrl+BackSpace"}));
+  EXPECT_TRUE(wait_for_text(21, 22, "q\x7f ", screen_timeout))
+      << client_->read_screen(window_).row_text(21);
+  ASSERT_TRUE(type_keys({"BackSpace", "ctrl+m"}));
+  EXPECT_EQ(program_->wait_for_exit(exit_timeout), 0);
+}
+
 // One file to copy: every DLL the program imports is a part of Windows.
 TEST(WindowsProgram, ImportsOnlyDllsOfWindowsItself) {
   const std::set<std::string> windows_dlls = {"ADVAPI32.dll", "GDI32.dll",    "KERNEL32.dll",

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "message_boxes.h"
@@ -238,8 +239,19 @@ class Dialog {
   bool connection_lost_ = false;
 };
 
-bool show(const std::string& caption, const std::string& text, std::vector<Button> buttons) {
-  Display* display = XOpenDisplay(nullptr);
+// The display named by the last -display option, as the window library
+// takes it; empty for XOpenDisplay's own choice, $DISPLAY.
+std::string window_display_option(int argc, const char* const* argv) {
+  std::string name;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string_view(argv[i]) == "-display") name = argv[++i];
+  }
+  return name;
+}
+
+bool show(const std::string& display_name, const std::string& caption, const std::string& text,
+          std::vector<Button> buttons) {
+  Display* display = XOpenDisplay(display_name.empty() ? nullptr : display_name.c_str());
   if (display == nullptr) {
     std::fprintf(stderr, "%s\n%s\n", caption.c_str(), text.c_str());
     return buttons.back().answer;
@@ -255,16 +267,23 @@ bool show(const std::string& caption, const std::string& text, std::vector<Butto
 
 class X11MessageBoxes final : public MessageBoxes {
  public:
+  explicit X11MessageBoxes(std::string display_name) : display_name_(std::move(display_name)) {}
+
   bool ask_yes_no(const std::string& caption, const std::string& text) override {
-    return show(caption, text, {Button{"Yes", true}, Button{"No", false}});
+    return show(display_name_, caption, text, {Button{"Yes", true}, Button{"No", false}});
   }
   void alert(const std::string& caption, const std::string& text) override {
-    show(caption, text, {Button{"OK", true}});
+    show(display_name_, caption, text, {Button{"OK", true}});
   }
+
+ private:
+  const std::string display_name_;
 };
 
 }  // namespace
 
-std::unique_ptr<MessageBoxes> make_message_boxes() { return std::make_unique<X11MessageBoxes>(); }
+std::unique_ptr<MessageBoxes> make_message_boxes(int argc, const char* const* argv) {
+  return std::make_unique<X11MessageBoxes>(window_display_option(argc, argv));
+}
 
 }  // namespace platform

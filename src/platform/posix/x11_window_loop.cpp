@@ -1,37 +1,34 @@
 // The window loop on X11. freeglut on X11 destroys its window when the
-// close button is pressed and drops Pause and Break, so each event is
-// looked at when Xlib turns it from the wire into an XEvent, before it
-// reaches Xlib's queue: the close button's WM_DELETE_WINDOW message and
-// presses of the Pause key are taken out there and go to the runtime, and
-// Ctrl with a key that has no PC control code is dropped; all else passes
-// on to freeglut. This catches them whoever reads the
-// connection, freeglut's own event loop included.
+// close button is pressed, and its key callbacks leave out what the runtime
+// needs to know of a key press (x11_key_presses.h). So each event is looked
+// at when Xlib turns it from the wire into an XEvent, before it reaches
+// Xlib's queue: the close button's WM_DELETE_WINDOW message goes to the
+// runtime, and key presses are taken out, in the order they came, for the
+// window loop to read itself; all else passes on to freeglut. This catches
+// them whoever reads the connection, freeglut's own event loop included.
 //
 // The hook runs inside Xlib's reading, with the connection locked, so it
-// makes no Xlib call: the atoms and key codes are looked up beforehand.
+// makes no Xlib call: the atoms are looked up beforehand, and key presses
+// are read once Xlib has let go of the connection.
 #include "window_loop.h"
 #include "x11_connection_loss.h"
+#include "x11_key_presses.h"
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <string_view>
+#include <optional>
+#include <vector>
 // Xlib's interface for hooking the event conversion; it defines min and max
 // as macros, so it comes after every standard header.
 #include <X11/Xlibint.h>
 #undef min
 #undef max
-// X.h names its key event type KeyPress, as the runtime names a key press.
-constexpr int x_key_press_event = KeyPress;
-#undef KeyPress
 
 namespace platform {
 
@@ -43,10 +40,10 @@ struct NativeFilter {
   GlutWindow* window = nullptr;
   Atom wm_protocols = None;
   Atom wm_delete_window = None;
-  KeyCode pause_key = 0;
-  KeyCode break_key = 0;
-  // Keys that type a character but have no control code on a PC keyboard.
-  std::array<bool, 256> without_control_code{};
+  KeyboardFacts keyboard;
+  // Key presses taken out by the hook, not yet read; window thread only,
+  // like every read of the connection.
+  std::vector<XKeyEvent> key_presses;
   WireToEvent convert_client_message = nullptr;
   WireToEvent convert_key_press = nullptr;
 };
@@ -69,56 +66,33 @@ Bool take_close_button(Display* display, XEvent* event, xEvent* wire) {
   return True;
 }
 
-// Pause with Ctrl is Ctrl+Break; a keyboard whose Break is a key code of
-// its own gives Break. Ctrl with a digit or punctuation key that has no
-// control code on a PC keyboard gives nothing; X11 would turn Ctrl+3 to
-// Ctrl+8 into control characters such as Esc.
-Bool take_native_keys(Display* display, XEvent* event, xEvent* wire) {
+Bool take_key_press(Display* display, XEvent* event, xEvent* wire) {
   if (!filter.convert_key_press(display, event, wire)) return False;
-  const XKeyEvent& key = event->xkey;
-  if ((key.state & ControlMask) != 0 && (key.state & Mod1Mask) == 0 &&
-      filter.without_control_code[key.keycode])
-    return False;
-  const bool is_pause = key.keycode == filter.pause_key;
-  const bool is_break = key.keycode == filter.break_key && filter.break_key != filter.pause_key;
-  if (!is_pause && !is_break) return True;
-  filter.window->key_pressed(KeyPress{
-      .kind = KeyPress::Kind::Special,
-      .special = is_break ? SpecialKey::Break : SpecialKey::Pause,
-      .mods = Modifiers{.shift = (key.state & ShiftMask) != 0,
-                        .ctrl = (key.state & ControlMask) != 0,
-                        .alt = (key.state & Mod1Mask) != 0}});
+  filter.key_presses.push_back(event->xkey);
   return False;
 }
 
-// The unshifted symbol of each key decides: digits but 2 and 6, and the
-// punctuation keys but - [ ] and backslash.
-std::array<bool, 256> keys_without_control_code(Display* display) {
-  std::array<bool, 256> table{};
-  int first = 0;
-  int last = 0;
-  XDisplayKeycodes(display, &first, &last);
-  int per_key = 0;
-  KeySym* symbols = XGetKeyboardMapping(display, KeyCode(first), last - first + 1, &per_key);
-  if (symbols == nullptr) return table;
-  constexpr std::string_view without = "13457890=;',./`";
-  for (int code = first; code <= last; ++code) {
-    const KeySym plain = symbols[(code - first) * per_key];
-    table[std::size_t(code)] = plain < 0x80 && without.find(char(plain)) != std::string_view::npos;
+// Reading a press may read the connection again and take out more; they
+// are read in turn.
+void deliver_key_presses() {
+  for (std::size_t i = 0; i < filter.key_presses.size(); ++i) {
+    const std::optional<KeyPress> press = read_key_press(filter.keyboard, filter.key_presses[i]);
+    if (press) filter.window->key_pressed(*press);
   }
-  XFree(symbols);
-  return table;
+  filter.key_presses.clear();
 }
+
+// Enough for any burst of typing: the hook need not allocate.
+constexpr std::size_t key_presses_kept_ready = 64;
 
 void install_native_filter(Display* display, GlutWindow& window) {
   filter.window = &window;
   filter.wm_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
   filter.wm_delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
-  filter.pause_key = XKeysymToKeycode(display, XK_Pause);
-  filter.break_key = XKeysymToKeycode(display, XK_Break);
-  filter.without_control_code = keys_without_control_code(display);
+  filter.keyboard = look_up_keyboard(display);
+  filter.key_presses.reserve(key_presses_kept_ready);
   filter.convert_client_message = XESetWireToEvent(display, ClientMessage, take_close_button);
-  filter.convert_key_press = XESetWireToEvent(display, x_key_press_event, take_native_keys);
+  filter.convert_key_press = XESetWireToEvent(display, x_key_press_event, take_key_press);
 }
 
 }  // namespace
@@ -140,7 +114,9 @@ void run_window_loop(GlutWindow& window) {
     const int wait_ms = window.handle_events();
     // Sleep until the window system has something, a frame is published or
     // the next redraw is due; XPending also sends what is still buffered.
-    if (XPending(display) != 0 || poll(waits, 2, wait_ms) <= 0) continue;
+    const bool events_queued = XPending(display) != 0;
+    deliver_key_presses();
+    if (events_queued || poll(waits, 2, wait_ms) <= 0) continue;
     std::uint64_t published = 0;
     if ((waits[1].revents & POLLIN) && read(frame_published_fd, &published, sizeof published) > 0) {
       window.show_new_frame();

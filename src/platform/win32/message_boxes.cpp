@@ -27,7 +27,8 @@ class Win32MessageBoxes final : public MessageBoxes {
 
 }  // namespace
 
-std::unique_ptr<MessageBoxes> make_message_boxes() {
+// Windows has one desktop per session; the command line names none.
+std::unique_ptr<MessageBoxes> make_message_boxes(int, const char* const*) {
   return std::make_unique<Win32MessageBoxes>();
 }
 

@@ -1,10 +1,14 @@
 // The window loop on Windows. freeglut's window procedure destroys the
 // window on WM_CLOSE, drops the Pause key, hands Ctrl+Break on as the
-// character of Ctrl+C, and passes Alt+F4 to the system, which turns it into
-// WM_CLOSE. So freeglut's window is subclassed: every message reaches
-// native_window_proc first, which takes these out for the runtime and passes
-// all else on to freeglut's procedure.
+// character of Ctrl+C, passes Alt+F4 to the system, which turns it into
+// WM_CLOSE, and reports a character without the key that typed it (Ctrl+M
+// and Ctrl+Enter differ only there). So freeglut's window is subclassed:
+// every message reaches native_window_proc first, which takes these keys
+// and every character out for the runtime and passes all else on to
+// freeglut's procedure.
 #include <windows.h>
+
+#include <cstdint>
 
 #include "window_loop.h"
 
@@ -15,8 +19,11 @@ namespace {
 struct NativeFilter {
   GlutWindow* window = nullptr;
   WNDPROC freeglut_proc = nullptr;
+  // The key whose key message Windows turns into the next character
+  // message.
+  CharacterKey character_key = CharacterKey::Other;
   // Ctrl+Break's key message is followed by the character 3, which must not
-  // reach freeglut as a typed Ctrl+C.
+  // be taken for a typed Ctrl+C.
   bool break_character_due = false;
 };
 
@@ -33,6 +40,22 @@ void press(SpecialKey key, Modifiers mods) {
   filter.window->key_pressed(KeyPress{.kind = KeyPress::Kind::Special, .special = key, .mods = mods});
 }
 
+void press_character(WPARAM character, CharacterKey key) {
+  filter.window->key_pressed(KeyPress{.kind = KeyPress::Kind::Character,
+                                      .byte = std::uint8_t(character),
+                                      .typed_by = key,
+                                      .mods = held_modifiers()});
+}
+
+CharacterKey character_key(WPARAM virtual_key) {
+  switch (virtual_key) {
+    case VK_RETURN: return CharacterKey::Enter;
+    case VK_BACK: return CharacterKey::Backspace;
+    case VK_TAB: return CharacterKey::Tab;
+    default: return CharacterKey::Other;
+  }
+}
+
 // Windows reports Ctrl+Pause as a key of its own, VK_CANCEL; VK_PAUSE with
 // Ctrl held comes from Ctrl+Num Lock, which pauses as well.
 Modifiers pause_modifiers() {
@@ -44,6 +67,7 @@ Modifiers pause_modifiers() {
 // True when the key went to the runtime and must not reach freeglut.
 bool take_key_down(UINT message, WPARAM virtual_key, LPARAM flags) {
   filter.break_character_due = false;
+  filter.character_key = character_key(virtual_key);
   switch (virtual_key) {
     case VK_PAUSE: press(SpecialKey::Pause, pause_modifiers()); return true;
     case VK_CANCEL:
@@ -53,6 +77,11 @@ bool take_key_down(UINT message, WPARAM virtual_key, LPARAM flags) {
     case VK_F4:
       if (message != WM_SYSKEYDOWN || (HIWORD(flags) & KF_ALTDOWN) == 0) return false;
       press(SpecialKey::F4, held_modifiers());
+      return true;
+    case VK_TAB:
+      // Windows gives Ctrl+Tab no character message.
+      if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return false;
+      press_character('\t', CharacterKey::Tab);
       return true;
     default: return false;
   }
@@ -68,11 +97,13 @@ LRESULT CALLBACK native_window_proc(HWND window, UINT message, WPARAM w, LPARAM 
       if (take_key_down(message, w, l)) return 0;
       break;
     case WM_CHAR:
+    case WM_SYSCHAR:
       if (filter.break_character_due && w == 3) {
         filter.break_character_due = false;
         return 0;
       }
-      break;
+      press_character(w, filter.character_key);
+      return 0;
     case WM_SYSCOMMAND:
       // F10 or Alt pressed alone would put the window into menu mode, where
       // the next key goes to the system menu instead of the program.
