@@ -37,7 +37,7 @@ struct LeakedWindowParts {
   RuntimeSignals signals;
   TitleBox title;
   FrameSlots frames;
-  std::unique_ptr<MessageBoxes> boxes = make_message_boxes();
+  std::unique_ptr<MessageBoxes> boxes = make_message_boxes(0, nullptr);
 };
 
 [[noreturn]] void meet_an_error_on_the_windows_connection(const std::string& display_name) {
