@@ -1,5 +1,6 @@
 // tree, vol, compact and chkdsk on scratch folders, with roots made for the
-// test where the mount table or the /dev/disk links matter.
+// test where the mount table or the /dev/disk links matter; and copy,
+// redirection and del beside what the mount table calls a mount point.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -275,6 +276,38 @@ TEST(MountPoint, AMountedFileIsNamedWithoutFigures) {
   EXPECT_HAS(chkdsk.out, "  1 mount points of other file systems were not entered:\n");
   EXPECT_HAS(chkdsk.out, "/bound.bin\n");
   EXPECT_HAS(chkdsk.out, " KB in 1 files.\n");
+}
+
+// copy, redirection and del take the mount table's word before they look
+// at a name: a mounted file named like a log is passed over as a source,
+// refused as a destination or target, and named but left by del.
+TEST(MountPoint, CopyRedirectionAndDelLeaveAMountedFileAlone) {
+  ScratchFolder folder;
+  write_file(folder.file("log_01.$tmp"), "report");
+  write_file(folder.file("bound.$tmp"), "mounted");
+  MadeRoots made(folder.path(), "bound.$tmp");
+  struct Case {
+    const char* line;
+    int status;
+    const char* out;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"/c  copy *.$tmp joined.txt", 0, "log_01.$tmp\n        1 file(s) copied.\n", ""},
+      {"/c  copy log_01.$tmp bound.$tmp", 1, "        0 file(s) copied.\n", "Access is denied.\n"},
+      {"/c  ver > bound.$tmp", 1, "", "Access is denied.\n"},
+      {"/c  ver >> bound.$tmp", 1, "", "Access is denied.\n"},
+      {"/c  del /q *.$tmp", 1, "", "bound.$tmp\nAccess is denied.\n"},
+  };
+  for (const Case& c : cases) {
+    auto result = run_with(folder.path(), made.roots, c.line);
+    EXPECT_EQ(result.status, c.status) << c.line;
+    EXPECT_EQ(result.out, c.out) << c.line;
+    EXPECT_EQ(result.err, c.err) << c.line;
+  }
+  EXPECT_EQ(testing::read_file(folder.file("joined.txt")), "report");
+  EXPECT_EQ(testing::read_file(folder.file("bound.$tmp")), "mounted");
+  EXPECT_FALSE(testing::exists(folder.file("log_01.$tmp")));
 }
 
 }  // namespace
