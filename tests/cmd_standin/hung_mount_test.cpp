@@ -7,6 +7,7 @@
 // command comes near. Without root, mount namespaces or /dev/fuse the test
 // is skipped.
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -35,7 +36,8 @@ constexpr auto kHangLimit = std::chrono::seconds(30);
 // The folder holds the files a.txt and log_03.$tmp and three hung mounts:
 // the folders "net" and "log_01.$tmp" and the file "log_02.$tmp", the last
 // two named like the scans' logs. The rows run in this order in that one
-// folder, so each sees what the rows before it left.
+// folder, so each sees what the rows before it left. They run on a desktop
+// whose viewer only leaves a mark that it was started.
 struct ToolCase {
   const char* line;
   const char* state;     // "exit N", or "hung" when killed
@@ -53,6 +55,8 @@ const ToolCase kTools[] = {
     {"/c  copy a.txt log_02.$tmp", "exit 1", "Access is denied.\n"},
     {"/c  ver > log_01.$tmp", "exit 1", "Access is denied.\n"},
     {"/c  ver >> log_02.$tmp", "exit 1", "Access is denied.\n"},
+    {"/c  notepad.exe log_01.$tmp", "exit 1", "Access is denied.\n"},
+    {"/c  notepad.exe log_02.$tmp", "exit 1", "Access is denied.\n"},
     {"/c  del /q *.$tmp", "exit 1", "log_01.$tmp\nAccess is denied.\nlog_02.$tmp\nAccess is denied.\n"},
 };
 
@@ -98,6 +102,18 @@ bool mount_hung(const std::string& path, bool folder) {
   return ::mount("hung", path.c_str(), "fuse", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
 }
 
+// Makes the rows' desktop: a viewer in `results`/bin, first in PATH, that
+// leaves `results`/viewer-started.
+void set_up_desktop(const std::string& results) {
+  std::string bin = results + "/bin";
+  ::mkdir(bin.c_str(), 0755);
+  write_file(bin + "/xdg-open", "#!/bin/sh\nprintf x > '" + results + "/viewer-started'\n");
+  ::chmod((bin + "/xdg-open").c_str(), 0755);
+  const char* path = std::getenv("PATH");
+  ::setenv("PATH", (bin + ":" + (path != nullptr ? path : "/usr/bin:/bin")).c_str(), 1);
+  ::setenv("DISPLAY", ":99", 1);
+}
+
 // In the child: mounts a tmpfs on `folder` with the files and hung mounts
 // of the table's comment, runs every row and writes each one's output and
 // outcome to `results`/N.out and N.state, and the names left in the folder
@@ -112,6 +128,7 @@ int run_beside_hung_mounts(const std::string& folder, const std::string& results
   if (!mount_hung(folder + "/net", true) || !mount_hung(folder + "/log_01.$tmp", true) ||
       !mount_hung(folder + "/log_02.$tmp", false))
     return kNoMountNamespace;
+  set_up_desktop(results);
   for (std::size_t i = 0; i < std::size(kTools); ++i) {
     std::string base = results + "/" + std::to_string(i);
     write_file(base + ".state", run_bounded(folder, kTools[i].line, base + ".out"));
@@ -138,6 +155,7 @@ TEST(HungMount, NoCommandWaitsForAMountThatNeverAnswers) {
   std::string names_left;
   for (const std::string& name : kNamesLeft) names_left += name + "\n";
   EXPECT_EQ(read_file(results.path() + "/names"), names_left);
+  EXPECT_FALSE(testing::exists(results.path() + "/viewer-started"));
 }
 
 }  // namespace
