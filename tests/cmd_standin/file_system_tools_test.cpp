@@ -3,6 +3,7 @@
 // redirection and del beside what the mount table calls a mount point.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -232,6 +233,31 @@ TEST(Chkdsk, WalksReadOnlyAndSummarises) {
   EXPECT_HAS(result.out, " bytes in each allocation unit.\n");
   EXPECT_HAS(result.out, "found no problems.\n");
   EXPECT_TRUE(testing::exists(folder.file("d/f.txt")));
+}
+
+// A chain of folders whose full path is longer than a path may be: each
+// folder is opened relative to the one above it, so the walk reaches the
+// bottom and finds nothing it could not read. It runs on a small tmpfs of
+// its own, in a mount namespace of its own.
+TEST(Chkdsk, WalksAChainDeeperThanAPathMayBeLong) {
+  constexpr int kDepth = 1500;  // "/abc" each: 6,000 bytes of path
+  ScratchFolder folder;
+  ScratchFolder results;
+  int outcome = testing::run_in_mount_namespace([&] {
+    if (::mount("tmpfs", folder.path().c_str(), "tmpfs", 0, "size=16m") != 0) return testing::kNoMountNamespace;
+    if (::chdir(folder.path().c_str()) != 0) return 1;
+    for (int level = 0; level < kDepth; ++level)
+      if (::mkdir("abc", 0755) != 0 || ::chdir("abc") != 0) return 1;
+    write_file("leaf.txt", "leaf");
+    write_file(results.file("report"), run_in(folder.path(), "/c  chkdsk").out);
+    return 0;
+  });
+  if (outcome == testing::kNoMountNamespace) GTEST_SKIP() << "needs root and mount namespaces";
+  ASSERT_EQ(outcome, 0);
+  std::string report = testing::read_file(results.file("report"));
+  EXPECT_HAS(report, "  1,502 file records processed.\n");  // the root, the chain and leaf.txt
+  EXPECT_HAS(report, "found no problems.\n");
+  EXPECT_HAS(report, "              4 bytes of data in the files walked.\n");
 }
 
 TEST(Chkdsk, RefusesToRepair) {

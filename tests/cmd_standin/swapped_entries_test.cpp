@@ -1,10 +1,12 @@
 // Entries swapped under a tool's hands: someone who may write the shared
 // folder replaces an entry between the moment a tool looks at it and the
-// moment it opens it. The built cmd runs traced and the swap is made while
-// it waits at the open, so the race is won every time.
+// moment it opens it (compact), or a folder above the one a walk opens
+// (chkdsk). The built cmd runs traced and the swap is made while it waits
+// at the open, so the race is won every time.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
@@ -89,6 +91,51 @@ TEST(Compact, AnEntrySwappedAfterItsLookIsNeverQueried) {
     EXPECT_TRUE(has(result.out, " a.txt\n")) << result.out;
     EXPECT_TRUE(has(result.out, "Of 1 files within 1 directories\n")) << result.out;
   }
+}
+
+constexpr int kCannotTrace = 76;
+
+// In a mount namespace of its own, so that chkdsk walks only a small tmpfs
+// on `folder`: the tmpfs holds a/b/inside.txt, and while chkdsk opens b, a
+// is renamed away and a link to `elsewhere` (whose b holds three files)
+// takes its name. The report goes to `results`/report.
+int run_chkdsk_with_swapped_folder(const std::string& folder, const std::string& elsewhere,
+                                   const std::string& results) {
+  if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") != 0) return testing::kNoMountNamespace;
+  ::mkdir((folder + "/a").c_str(), 0755);
+  ::mkdir((folder + "/a/b").c_str(), 0755);
+  write_file(folder + "/a/b/inside.txt", "12345");
+  bool swapped = false;
+  auto swap_at_open_of_b = [&](const SyscallStop& stop) {
+    if (swapped || !stop.entry || stop.number != SYS_openat) return;
+    std::string path = read_traced_string(stop.thread, stop.args[1]);
+    if (path != "b" && !path.ends_with("/a/b")) return;
+    swapped = ::rename((folder + "/a").c_str(), (folder + "/a.moved").c_str()) == 0 &&
+              ::symlink(elsewhere.c_str(), (folder + "/a").c_str()) == 0;
+  };
+  auto result = testing::run_cmd_traced(folder, "/c  chkdsk", swap_at_open_of_b);
+  write_file(results + "/report", result.out);
+  if (result.status < 0 && !swapped) return kCannotTrace;
+  return swapped ? 0 : 1;
+}
+
+TEST(Chkdsk, AFolderSwappedForALinkAboveTheOneOpenedIsNotFollowed) {
+  ScratchFolder folder;
+  ScratchFolder elsewhere;
+  ScratchFolder results;
+  ::mkdir(elsewhere.file("b").c_str(), 0755);
+  for (const char* name : {"b/one", "b/two", "b/three"}) write_file(elsewhere.file(name), "elsewhere");
+  int outcome = testing::run_in_mount_namespace(
+      [&] { return run_chkdsk_with_swapped_folder(folder.path(), elsewhere.path(), results.path()); });
+  if (outcome == testing::kNoMountNamespace) GTEST_SKIP() << "needs root and mount namespaces";
+  if (outcome == kCannotTrace) GTEST_SKIP() << "cannot trace the built cmd here";
+  ASSERT_EQ(outcome, 0) << "the folder was not swapped";
+  std::string report = testing::read_file(results.path() + "/report");
+  // The tmpfs's root, a, b and inside.txt: b is the one inside a, which
+  // was open when the link took a's name.
+  EXPECT_TRUE(has(report, "  4 file records processed.\n")) << report;
+  EXPECT_TRUE(has(report, " KB in 1 files.\n")) << report;
+  EXPECT_TRUE(has(report, "              5 bytes of data in the files walked.\n")) << report;
 }
 
 }  // namespace
