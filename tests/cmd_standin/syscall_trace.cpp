@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -53,12 +55,24 @@ class Watchdog {
   std::thread thread_;
 };
 
+// This process's environment, for cmd under the tracer. A leak check at
+// its end would stop every thread with ptrace, which a traced process
+// cannot, and fail it: in sanitizer builds the traced run leaves leaks to
+// the untraced ones.
+std::vector<std::string> traced_environment() {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry)
+    if (std::strncmp(*entry, "LSAN_OPTIONS=", 13) != 0) environment.emplace_back(*entry);
+  environment.emplace_back("LSAN_OPTIONS=detect_leaks=0");
+  return environment;
+}
+
 // In the child: asks to be traced, waits for the tracer, then becomes cmd.
-[[noreturn]] void become_traced_cmd(const std::string& folder, char** argv, int out, int err) {
+[[noreturn]] void become_traced_cmd(const std::string& folder, char** argv, char** envp, int out, int err) {
   ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
   ::raise(SIGSTOP);
   if (::chdir(folder.c_str()) != 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
-  ::execve(argv[0], argv, environ);
+  ::execve(argv[0], argv, envp);
   ::_exit(127);
 }
 
@@ -138,8 +152,12 @@ RunResult run_cmd_traced(const std::string& folder, const std::string& parameter
   std::string program = CMD_STANDIN_BINARY;
   std::string argument = parameters;
   char* argv[] = {program.data(), argument.data(), nullptr};
+  std::vector<std::string> environment = traced_environment();
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   pid_t child = ::fork();
-  if (child == 0) become_traced_cmd(folder, argv, out, err);
+  if (child == 0) become_traced_cmd(folder, argv, envp.data(), out, err);
   ::close(out);
   ::close(err);
   if (child < 0) return result;
