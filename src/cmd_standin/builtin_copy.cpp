@@ -2,12 +2,11 @@
 // folder into DEST, byte for byte, in name order, and never reads DEST
 // itself into DEST. It prints each name it joins and cmd's count line; a
 // join of several files into one counts as one file copied, as cmd counts
-// it, and only when every byte of it was written. A link, FIFO, device or
-// folder that matches is passed over. DEST follows the rule of a
+// it, and only when every byte of it was written. A link, FIFO, device,
+// folder or mount point that matches is passed over. DEST follows the rule of a
 // redirection's target: a plain name of the current folder that is, or
 // becomes, a regular file; anything else is refused.
 #include <cerrno>
-#include <fcntl.h>
 #include <optional>
 #include <unistd.h>
 
@@ -46,7 +45,7 @@ int append_file(int from, FdOutput& to) {
 // with nothing to join creates nothing, and emptied only when a source
 // other than itself is joined into it.
 struct Join {
-  int dir_fd = -1;
+  const Folder* folder = nullptr;
   std::string destination;
   FolderFile file;
   std::optional<FdOutput> out;
@@ -57,7 +56,7 @@ struct Join {
 void join_source(CommandContext& context, const FolderFile& source, const std::string& name,
                  bool print_name, Join& join) {
   if (!join.out) {
-    join.file = open_folder_file_for_writing(join.dir_fd, join.destination, false);
+    join.file = open_folder_file_for_writing(*join.folder, join.destination, false);
     if (join.file.fd < 0) {
       join.error = join.file.error;
       return;
@@ -99,20 +98,20 @@ int builtin_copy(CommandContext& context, const CommandArgs& args) {
     context.out.write(count_line(0));
     return 1;
   }
-  int dir_fd = ::open(context.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd < 0) {
+  Folder folder(context.folder, context.roots.proc);
+  if (folder.fd() < 0) {
     context.err.write("The system cannot find the path specified.\n");
     return 1;
   }
 
   bool wildcard = has_wildcard(pattern);
   std::vector<std::string> candidates =
-      wildcard ? matching_names(dir_fd, pattern) : std::vector<std::string>{pattern};
+      wildcard ? matching_names(folder.fd(), pattern) : std::vector<std::string>{pattern};
   Join join;
-  join.dir_fd = dir_fd;
+  join.folder = &folder;
   join.destination = destination;
   for (const std::string& name : candidates) {
-    FolderFile source = open_folder_file_for_reading(dir_fd, name);
+    FolderFile source = open_folder_file_for_reading(folder, name);
     if (source.fd < 0) continue;
     join_source(context, source, name, wildcard, join);
     ::close(source.fd);
@@ -122,7 +121,6 @@ int builtin_copy(CommandContext& context, const CommandArgs& args) {
     int close_error = join.out->close();
     if (join.error == 0) join.error = close_error;
   }
-  ::close(dir_fd);
 
   if (join.error != 0) {
     context.err.write(message_for_error(join.error) + "\n");

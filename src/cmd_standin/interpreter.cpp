@@ -1,8 +1,5 @@
 #include "interpreter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "command_line.h"
 #include "commands.h"
 #include "error_message.h"
@@ -39,10 +36,12 @@ int run_parameters(CommandContext& context, std::string_view parameters) {
 
   // cmd opens the redirection before it looks the command up, so even an
   // unknown command leaves an empty file behind.
-  int dir_fd = ::open(context.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd < 0) return say_error(context, "The system cannot find the path specified.");
-  FolderFile target = open_redirect_target(dir_fd, parsed.redirect_target, parsed.redirect_append);
-  ::close(dir_fd);
+  FolderFile target;
+  {
+    Folder folder(context.folder, context.roots.proc);
+    if (folder.fd() < 0) return say_error(context, "The system cannot find the path specified.");
+    target = open_redirect_target(folder, parsed.redirect_target, parsed.redirect_append);
+  }
   if (target.fd < 0) return say_error(context, message_for_error(target.error));
 
   FdOutput file(target.fd);

@@ -5,8 +5,8 @@
 
 namespace cmd_standin {
 
-FolderFile open_redirect_target(int dir_fd, const std::string& name, bool append) {
-  FolderFile target = open_folder_file_for_writing(dir_fd, name, append);
+FolderFile open_redirect_target(const Folder& folder, const std::string& name, bool append) {
+  FolderFile target = open_folder_file_for_writing(folder, name, append);
   if (target.fd >= 0 && !append && ::ftruncate(target.fd, 0) != 0) {
     target.error = errno;
     ::close(target.fd);

@@ -15,6 +15,7 @@
 #include "commands.h"
 #include "dir_reader.h"
 #include "mount_table.h"
+#include "open_file_limit.h"
 #include "report_writer.h"
 #include "text_file.h"
 #include "volume_info.h"
@@ -47,59 +48,117 @@ std::string join(const std::string& folder, const char* name) {
   return folder == "/" ? "/" + std::string(name) : folder + "/" + name;
 }
 
-void walk(const std::string& start, dev_t device, const std::unordered_set<std::string>& mount_points,
-          std::chrono::steady_clock::time_point deadline, WalkCounts& counts) {
-  struct Pending {
-    std::string path;
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// What every folder of one walk is counted against and into.
+struct Walk {
+  dev_t device = 0;  // of the file system walked
+  const std::unordered_set<std::string>& mount_points;
+  std::chrono::steady_clock::time_point deadline;
+  WalkCounts& counts;
+  std::size_t since_clock = 0;  // entries since the clock was last read
+};
+
+// Counts the folder open at `fd`, whose path is `path` and whose own stat is
+// `self`, and its entries; gives back the subfolders to enter, in the order
+// they were listed.
+std::vector<std::string> list_folder(int fd, const struct stat& self, const std::string& path, Walk& walk) {
+  WalkCounts& counts = walk.counts;
+  ++counts.folders;
+  counts.folder_kb_allocated += static_cast<std::uint64_t>(self.st_blocks) / 2;
+  std::vector<std::string> folders;
+  int error = for_each_entry(fd, [&](const char* name, EntryKind) {
+    if (++walk.since_clock == 4096) {
+      walk.since_clock = 0;
+      if (std::chrono::steady_clock::now() > walk.deadline) counts.stopped = true;
+    }
+    if (counts.stopped) return;
+    std::string child = join(path, name);
+    // Checked before any stat, whatever the entry's type (a file can be a
+    // mount point too): a hung network mount is never touched.
+    if (walk.mount_points.count(child) != 0) {
+      ++counts.not_entered;
+      if (counts.not_entered_paths.size() < kProblemLinesShown) counts.not_entered_paths.push_back(child);
+      return;
+    }
+    struct stat info {};
+    if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      note_problem(counts, "Cannot read " + printable(child) + ": " + reason_for_error(errno));
+      return;
+    }
+    if (S_ISDIR(info.st_mode)) {
+      if (info.st_dev != walk.device)
+        ++counts.not_entered;
+      else
+        folders.emplace_back(name);
+      return;
+    }
+    ++counts.files;
+    counts.file_bytes += static_cast<std::uint64_t>(info.st_size);
+    counts.file_kb_allocated += static_cast<std::uint64_t>(info.st_blocks) / 2;
+  });
+  if (error != 0) note_problem(counts, "Cannot list folder " + printable(path) + ": " + reason_for_error(error));
+  return folders;
+}
+
+// One folder on the path being walked. It stays open while its subfolders
+// are walked, and each is opened relative to it, so that a folder swapped
+// for a link anywhere above is never followed. The path is kept once for
+// the whole walk; a frame only remembers how long it was in its folder.
+struct Frame {
+  int fd = -1;
+  std::size_t path_length = 0;
+  std::vector<std::string> folders;  // still to enter, the last first
+};
+
+// Depth first, the last listed subfolder first, as a stack of pending
+// folders would take them.
+void walk_from(const std::string& start, Walk& walk) {
+  WalkCounts& counts = walk.counts;
+  std::string path = start;
+  std::vector<Frame> stack;
+  auto enter = [&](int fd, const struct stat& self) {
+    Frame frame;
+    frame.fd = fd;
+    frame.path_length = path.size();
+    frame.folders = list_folder(fd, self, path, walk);
+    stack.push_back(std::move(frame));
   };
-  std::vector<Pending> pending{{start}};
-  std::size_t since_clock = 0;
-  while (!pending.empty()) {
-    std::string path = std::move(pending.back().path);
-    pending.pop_back();
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat self {};
+  int root = ::open(start.c_str(), kFolderFlags);
+  if (root < 0) {
+    note_problem(counts, "Cannot read folder " + printable(start) + ": " + reason_for_error(errno));
+    return;
+  }
+  ::fstat(root, &self);
+  enter(root, self);
+  while (!stack.empty() && !counts.stopped) {
+    Frame& top = stack.back();
+    if (top.folders.empty()) {
+      ::close(top.fd);
+      stack.pop_back();
+      continue;
+    }
+    std::string name = std::move(top.folders.back());
+    top.folders.pop_back();
+    path.resize(top.path_length);
+    if (path != "/") path.push_back('/');
+    path.append(name);
+    int fd = ::openat(top.fd, name.c_str(), kFolderFlags);
     if (fd < 0) {
       note_problem(counts, "Cannot read folder " + printable(path) + ": " + reason_for_error(errno));
       continue;
     }
-    ++counts.folders;
-    struct stat self {};
-    if (::fstat(fd, &self) == 0) counts.folder_kb_allocated += static_cast<std::uint64_t>(self.st_blocks) / 2;
-    int error = for_each_entry(fd, [&](const char* name, EntryKind) {
-      if (++since_clock == 4096) {
-        since_clock = 0;
-        if (std::chrono::steady_clock::now() > deadline) counts.stopped = true;
-      }
-      if (counts.stopped) return;
-      std::string child = join(path, name);
-      // Checked before any stat, whatever the entry's type (a file can be a
-      // mount point too): a hung network mount is never touched.
-      if (mount_points.count(child) != 0) {
-        ++counts.not_entered;
-        if (counts.not_entered_paths.size() < kProblemLinesShown) counts.not_entered_paths.push_back(child);
-        return;
-      }
-      struct stat info {};
-      if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        note_problem(counts, "Cannot read " + printable(child) + ": " + reason_for_error(errno));
-        return;
-      }
-      if (S_ISDIR(info.st_mode)) {
-        if (info.st_dev != device) {
-          ++counts.not_entered;
-          return;
-        }
-        pending.push_back({std::move(child)});
-        return;
-      }
-      ++counts.files;
-      counts.file_bytes += static_cast<std::uint64_t>(info.st_size);
-      counts.file_kb_allocated += static_cast<std::uint64_t>(info.st_blocks) / 2;
-    });
-    if (error != 0) note_problem(counts, "Cannot list folder " + printable(path) + ": " + reason_for_error(error));
-    ::close(fd);
-    if (counts.stopped) return;
+    // Another file system mounted there since the folder was listed is not
+    // entered either.
+    if (::fstat(fd, &self) == 0 && self.st_dev != walk.device) {
+      ++counts.not_entered;
+      ::close(fd);
+      continue;
+    }
+    enter(fd, self);
   }
+  for (Frame& frame : stack) ::close(frame.fd);
 }
 
 std::string kb_line(std::uint64_t kb, const std::string& what) {
@@ -150,9 +209,11 @@ int tool_chkdsk(CommandContext& context, const CommandArgs& args) {
 
   auto mount_points = read_mount_table(context.roots.proc).mount_points();
   mount_points.erase(walk_root);
+  raise_open_file_limit();
   WalkCounts counts;
   report.line("Stage 1: Examining basic file system structure ...");
-  walk(walk_root, volume.device, mount_points, started + context.walk_budget, counts);
+  Walk walk{volume.device, mount_points, started + context.walk_budget, counts};
+  walk_from(walk_root, walk);
   report.line("  " + with_thousands(counts.files + counts.folders) + " file records processed.");
   report.line("File verification completed.");
   report.line();

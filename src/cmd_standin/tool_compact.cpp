@@ -15,7 +15,7 @@
 
 #include "commands.h"
 #include "dir_reader.h"
-#include "mount_table.h"
+#include "folder_file.h"
 #include "report_writer.h"
 #include "text_file.h"
 #include "volume_info.h"
@@ -32,6 +32,20 @@ int compression_flag(int fd) {
   return (flags & FS_COMPR_FL) != 0 ? 1 : 0;
 }
 
+// Opens the regular file `name` to ask for its compression flag. What is
+// open is checked again before the query, so a device or FIFO swapped in
+// since the name was looked at is never sent the ioctl: false then, and the
+// entry is passed over. `info` and `flag` become the open file's; a file
+// that cannot be opened keeps the figures it was looked at with, flagless.
+bool query_compression(const Folder& folder, const std::string& name, struct stat& info, int& flag) {
+  int fd = ::openat(folder.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return true;
+  bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (regular) flag = compression_flag(fd);
+  ::close(fd);
+  return regular;
+}
+
 std::string ratio_text(std::uint64_t size, std::uint64_t allocated) {
   double ratio = allocated == 0 ? 1.0 : static_cast<double>(size) / static_cast<double>(allocated);
   char text[32];
@@ -43,8 +57,8 @@ std::string ratio_text(std::uint64_t size, std::uint64_t allocated) {
 
 int tool_compact(CommandContext& context, const CommandArgs& args) {
   if (!args.empty()) return invalid_argument(context, "compact", args[0]);
-  int dir_fd = ::open(context.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd < 0) {
+  Folder folder(context.folder, context.roots.proc);
+  if (folder.fd() < 0) {
     context.err.write("The system cannot find the path specified.\n");
     return 1;
   }
@@ -52,7 +66,7 @@ int tool_compact(CommandContext& context, const CommandArgs& args) {
   ReportWriter report(context.out);
   report.line();
   report.line(" Listing " + printable(volume.found ? volume.folder : context.folder) + "/");
-  int folder_flag = compression_flag(dir_fd);
+  int folder_flag = compression_flag(folder.fd());
   if (folder_flag < 0)
     report.line(" New files added to this directory will not be compressed (" +
                 (volume.fs_type.empty() ? std::string("this file system") : volume.fs_type) +
@@ -66,32 +80,26 @@ int tool_compact(CommandContext& context, const CommandArgs& args) {
   // Only the names are read here: a folder is never listed, and a mount
   // point is known from the mount table, so neither is statted (a hung
   // network mount would hold the whole listing).
-  const std::string folder = volume.found ? volume.folder : context.folder;
-  const auto mount_points = read_mount_table(context.roots.proc).mount_points();
   std::vector<std::string> names;
-  for_each_entry(dir_fd, [&](const char* name, EntryKind kind) {
+  for_each_entry(folder.fd(), [&](const char* name, EntryKind kind) {
     if (kind != EntryKind::Folder) names.emplace_back(name);
   });
   std::sort(names.begin(), names.end(), name_before);
 
   std::uint64_t files = 0, compressed = 0, total_size = 0, total_allocated = 0;
   for (const std::string& name : names) {
-    if (mount_points.count(folder == "/" ? "/" + name : folder + "/" + name) != 0) {
+    FolderEntry entry = look_at_entry(folder, name);
+    if (entry.mount_point) {
       report.line(pad_left("n/a", 9) + " : " + pad_left("n/a", 9) + " = n/a        " + printable(name) +
                   "  [another file system: not examined]");
       continue;
     }
-    struct stat info {};
-    if (::fstatat(dir_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(info.st_mode)) continue;
+    if (entry.error != 0 || !S_ISREG(entry.info.st_mode)) continue;
+    struct stat info = entry.info;
+    int flag = -1;
+    if (!query_compression(folder, name, info, flag)) continue;
     std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
     std::uint64_t allocated = static_cast<std::uint64_t>(info.st_blocks) * 512;
-    int flag = -1;
-    int fd = ::openat(dir_fd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-    if (fd >= 0) {
-      flag = compression_flag(fd);
-      ::close(fd);
-    }
     ++files;
     if (flag == 1) ++compressed;
     total_size += size;
@@ -100,7 +108,6 @@ int tool_compact(CommandContext& context, const CommandArgs& args) {
                 " = " + ratio_text(size, allocated) + " to 1 " + (flag == 1 ? "C" : " ") + " " +
                 printable(name));
   }
-  ::close(dir_fd);
   report.line();
   report.line("Of " + with_thousands(files) + " files within 1 directories");
   report.line(with_thousands(compressed) + " are compressed and " + with_thousands(files - compressed) +

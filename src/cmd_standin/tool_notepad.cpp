@@ -3,17 +3,23 @@
 // full path with posix_spawn (no shell, no search of its own), in a session
 // of its own, with PATH cut to its absolute folders as well, its standard
 // streams on /dev/null, and not awaited.
+// The viewer runs with this process's rights, so it is handed only a
+// regular file: the folder part of FILE may pass through links, its last
+// name may not, and a FIFO, device, folder or mount point under that name is
+// refused with cmd's message, as is a file that is not there. (The viewer
+// opens the file by that name itself, later; what is checked here is what
+// the name shows when the viewer is started.)
 // Without a desktop (no DISPLAY or WAYLAND_DISPLAY) or without the viewer,
 // nothing happens, as the scan expects nothing back.
-#include <climits>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
-#include <unistd.h>
 #include <vector>
 
 #include "commands.h"
+#include "folder_file.h"
 #include "program_path.h"
 
 extern char** environ;
@@ -35,6 +41,34 @@ std::vector<std::string> viewer_environment(const std::string& search_path) {
   return environment;
 }
 
+// The full path of the regular file that `typed` names (in the current
+// folder unless it says otherwise), or empty after saying on context.err
+// why it is refused.
+std::string regular_file_path(const std::string& typed, const CommandContext& context) {
+  std::size_t slash = typed.rfind('/');
+  std::string name = typed.substr(slash == std::string::npos ? 0 : slash + 1);
+  std::string folder_path = context.folder;
+  if (slash != std::string::npos) {
+    std::string typed_folder = slash == 0 ? std::string("/") : typed.substr(0, slash);
+    folder_path = typed_folder.front() == '/' ? typed_folder : context.folder + "/" + typed_folder;
+  }
+  Folder folder(folder_path, context.roots.proc);
+  if (folder.fd() < 0) {
+    context.err.write("The system cannot find the path specified.\n");
+    return {};
+  }
+  FolderEntry entry = look_at_entry(folder, name);
+  if (!entry.mount_point && entry.error == ENOENT) {
+    context.err.write("The system cannot find the file specified.\n");
+    return {};
+  }
+  if (entry.mount_point || entry.error != 0 || !S_ISREG(entry.info.st_mode)) {
+    context.err.write("Access is denied.\n");
+    return {};
+  }
+  return folder.path_of(name);
+}
+
 }  // namespace
 
 int tool_notepad(CommandContext& context, const CommandArgs& args) {
@@ -46,14 +80,10 @@ int tool_notepad(CommandContext& context, const CommandArgs& args) {
   std::string search_path = search_path_of_environment();
   std::string program = find_program(context.viewer, search_path);
   if (program.empty()) return 0;
-  std::string file = args[0];
-  for (std::size_t i = 1; i < args.size(); ++i) file += " " + args[i];
-  std::string path = file.front() == '/' ? file : context.folder + "/" + file;
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (real != nullptr) {
-    path = real;
-    std::free(real);
-  }
+  std::string typed = args[0];
+  for (std::size_t i = 1; i < args.size(); ++i) typed += " " + args[i];
+  std::string path = regular_file_path(typed, context);
+  if (path.empty()) return 1;
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);

@@ -11,13 +11,13 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "commands.h"
 #include "dir_reader.h"
 #include "mount_table.h"
+#include "open_file_limit.h"
 #include "report_writer.h"
 #include "text_file.h"
 #include "volume_info.h"
@@ -100,14 +100,6 @@ Listing list_folder(int fd, std::string* folder, const std::unordered_set<std::s
   return listing;
 }
 
-void raise_file_limit() {
-  rlimit limit {};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-    limit.rlim_cur = limit.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &limit);
-  }
-}
-
 }  // namespace
 
 int tool_tree(CommandContext& context, const CommandArgs& args) {
@@ -120,7 +112,7 @@ int tool_tree(CommandContext& context, const CommandArgs& args) {
     else
       return invalid_argument(context, "tree", arg);
   }
-  raise_file_limit();
+  raise_open_file_limit();
   const auto deadline = std::chrono::steady_clock::now() + context.walk_budget;
   ReportWriter report(context.out);
   VolumeInfo volume = read_volume_info(context.roots, context.folder, context.statfs_timeout);

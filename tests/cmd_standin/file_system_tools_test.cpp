@@ -1,7 +1,9 @@
 // tree, vol, compact and chkdsk on scratch folders, with roots made for the
-// test where the mount table or the /dev/disk links matter.
+// test where the mount table or the /dev/disk links matter; and copy,
+// redirection and del beside what the mount table calls a mount point.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -233,6 +235,31 @@ TEST(Chkdsk, WalksReadOnlyAndSummarises) {
   EXPECT_TRUE(testing::exists(folder.file("d/f.txt")));
 }
 
+// A chain of folders whose full path is longer than a path may be: each
+// folder is opened relative to the one above it, so the walk reaches the
+// bottom and finds nothing it could not read. It runs on a small tmpfs of
+// its own, in a mount namespace of its own.
+TEST(Chkdsk, WalksAChainDeeperThanAPathMayBeLong) {
+  constexpr int kDepth = 1500;  // "/abc" each: 6,000 bytes of path
+  ScratchFolder folder;
+  ScratchFolder results;
+  int outcome = testing::run_in_mount_namespace([&] {
+    if (::mount("tmpfs", folder.path().c_str(), "tmpfs", 0, "size=16m") != 0) return testing::kNoMountNamespace;
+    if (::chdir(folder.path().c_str()) != 0) return 1;
+    for (int level = 0; level < kDepth; ++level)
+      if (::mkdir("abc", 0755) != 0 || ::chdir("abc") != 0) return 1;
+    write_file("leaf.txt", "leaf");
+    write_file(results.file("report"), run_in(folder.path(), "/c  chkdsk").out);
+    return 0;
+  });
+  if (outcome == testing::kNoMountNamespace) GTEST_SKIP() << "needs root and mount namespaces";
+  ASSERT_EQ(outcome, 0);
+  std::string report = testing::read_file(results.file("report"));
+  EXPECT_HAS(report, "  1,502 file records processed.\n");  // the root, the chain and leaf.txt
+  EXPECT_HAS(report, "found no problems.\n");
+  EXPECT_HAS(report, "              4 bytes of data in the files walked.\n");
+}
+
 TEST(Chkdsk, RefusesToRepair) {
   ScratchFolder folder;
   auto result = run_in(folder.path(), "/c chkdsk /f");
@@ -275,6 +302,38 @@ TEST(MountPoint, AMountedFileIsNamedWithoutFigures) {
   EXPECT_HAS(chkdsk.out, "  1 mount points of other file systems were not entered:\n");
   EXPECT_HAS(chkdsk.out, "/bound.bin\n");
   EXPECT_HAS(chkdsk.out, " KB in 1 files.\n");
+}
+
+// copy, redirection and del take the mount table's word before they look
+// at a name: a mounted file named like a log is passed over as a source,
+// refused as a destination or target, and named but left by del.
+TEST(MountPoint, CopyRedirectionAndDelLeaveAMountedFileAlone) {
+  ScratchFolder folder;
+  write_file(folder.file("log_01.$tmp"), "report");
+  write_file(folder.file("bound.$tmp"), "mounted");
+  MadeRoots made(folder.path(), "bound.$tmp");
+  struct Case {
+    const char* line;
+    int status;
+    const char* out;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"/c  copy *.$tmp joined.txt", 0, "log_01.$tmp\n        1 file(s) copied.\n", ""},
+      {"/c  copy log_01.$tmp bound.$tmp", 1, "        0 file(s) copied.\n", "Access is denied.\n"},
+      {"/c  ver > bound.$tmp", 1, "", "Access is denied.\n"},
+      {"/c  ver >> bound.$tmp", 1, "", "Access is denied.\n"},
+      {"/c  del /q *.$tmp", 1, "", "bound.$tmp\nAccess is denied.\n"},
+  };
+  for (const Case& c : cases) {
+    auto result = run_with(folder.path(), made.roots, c.line);
+    EXPECT_EQ(result.status, c.status) << c.line;
+    EXPECT_EQ(result.out, c.out) << c.line;
+    EXPECT_EQ(result.err, c.err) << c.line;
+  }
+  EXPECT_EQ(testing::read_file(folder.file("joined.txt")), "report");
+  EXPECT_EQ(testing::read_file(folder.file("bound.$tmp")), "mounted");
+  EXPECT_FALSE(testing::exists(folder.file("log_01.$tmp")));
 }
 
 }  // namespace

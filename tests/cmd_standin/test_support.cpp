@@ -10,7 +10,9 @@
 #include <fstream>
 #include <ftw.h>
 #include <poll.h>
+#include <sched.h>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -194,6 +196,19 @@ RunResult run_cmd_binary(const std::string& folder, const std::string& parameter
   ::waitpid(child, &status, 0);
   result.status = !result.timed_out && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+int run_in_mount_namespace(const std::function<int()>& body) {
+  pid_t child = ::fork();
+  if (child < 0) return kNoMountNamespace;
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      ::_exit(kNoMountNamespace);
+    ::_exit(body());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 }  // namespace cmd_standin::testing

@@ -2,6 +2,7 @@
 // itself, small file writes, and running a command in-process.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,15 @@ RunResult run_in(const std::string& folder, const std::string& parameters,
 RunResult run_cmd_binary(const std::string& folder, const std::string& parameters,
                          const std::string& stdout_path = "", long file_size_limit_bytes = 0,
                          int limit_seconds = 20);
+
+// What run_in_mount_namespace returns when this system gives the test no
+// mount namespace of its own (it needs root).
+constexpr int kNoMountNamespace = 77;
+
+// Runs `body` in a child process with a mount namespace of its own, in
+// which mounts are private: whatever it mounts is unseen by the rest of the
+// machine and goes with the child. Returns what `body` returned.
+int run_in_mount_namespace(const std::function<int()>& body);
 
 // A context on the fixture machine `machine` (fixtures/<machine>/proc ...).
 SystemRoots fixture_roots(const std::string& machine);
