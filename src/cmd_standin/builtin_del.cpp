@@ -73,7 +73,7 @@ int builtin_del(CommandContext& context, const CommandArgs& args) {
       }
     }
     if (!found) {
-      context.err.write("Could Not Find " + folder.path() + "/" + pattern + "\n");
+      context.err.write("Could Not Find " + path_in_folder(folder.path(), pattern) + "\n");
       status = 1;
     }
   }

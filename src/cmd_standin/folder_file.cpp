@@ -48,6 +48,13 @@ FolderFile open_regular(const Folder& folder, const std::string& name, int flags
 
 }  // namespace
 
+std::string path_in_folder(const std::string& folder, std::string_view name) {
+  std::string path = folder;
+  if (path.empty() || path.back() != '/') path.push_back('/');
+  path.append(name);
+  return path;
+}
+
 bool is_plain_name(std::string_view name) {
   return !name.empty() && name.find_first_of("/\\") == std::string_view::npos && name != "." &&
          name != "..";

@@ -19,6 +19,10 @@ namespace cmd_standin {
 // "." or "..".
 bool is_plain_name(std::string_view name);
 
+// `name` in `folder` as one path, with one separator between them also
+// when the folder is the root.
+std::string path_in_folder(const std::string& folder, std::string_view name);
+
 // A folder opened for using its entries by name, with its absolute path and
 // the mount points of the mount table, read once. Closed with the object.
 class Folder {

@@ -14,6 +14,7 @@
 #include "bounded_call.h"
 #include "commands.h"
 #include "dir_reader.h"
+#include "folder_file.h"
 #include "mount_table.h"
 #include "open_file_limit.h"
 #include "report_writer.h"
@@ -44,10 +45,6 @@ void note_problem(WalkCounts& counts, const std::string& what) {
   if (counts.problem_lines.size() < kProblemLinesShown) counts.problem_lines.push_back(what);
 }
 
-std::string join(const std::string& folder, const char* name) {
-  return folder == "/" ? "/" + std::string(name) : folder + "/" + name;
-}
-
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
 // What every folder of one walk is counted against and into.
@@ -73,7 +70,7 @@ std::vector<std::string> list_folder(int fd, const struct stat& self, const std:
       if (std::chrono::steady_clock::now() > walk.deadline) counts.stopped = true;
     }
     if (counts.stopped) return;
-    std::string child = join(path, name);
+    std::string child = path_in_folder(path, name);
     // Checked before any stat, whatever the entry's type (a file can be a
     // mount point too): a hung network mount is never touched.
     if (walk.mount_points.count(child) != 0) {

@@ -65,7 +65,7 @@ int tool_compact(CommandContext& context, const CommandArgs& args) {
   VolumeInfo volume = read_volume_info(context.roots, context.folder, context.statfs_timeout);
   ReportWriter report(context.out);
   report.line();
-  report.line(" Listing " + printable(volume.found ? volume.folder : context.folder) + "/");
+  report.line(" Listing " + printable(path_in_folder(volume.found ? volume.folder : context.folder, "")));
   int folder_flag = compression_flag(folder.fd());
   if (folder_flag < 0)
     report.line(" New files added to this directory will not be compressed (" +

@@ -1,6 +1,7 @@
 // copy, del, cd and ver as the scans use them, and the interpreter's
 // answers to redirection and unknown commands.
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,6 +125,21 @@ TEST(Del, NoMatchSaysCouldNotFind) {
   auto result = run_in(folder.path(), "/c  del /q *.$tmp");
   EXPECT_NE(result.err.find("Could Not Find "), std::string::npos);
   EXPECT_NE(result.err.find("*.$tmp"), std::string::npos);
+}
+
+// The program may well stand in the root folder, where the name must not
+// come out with two separators.
+TEST(Del, CouldNotFindNamesThePathWithOneSeparatorAlsoInTheRoot) {
+  ScratchFolder folder;
+  char* real = ::realpath(folder.path().c_str(), nullptr);
+  ASSERT_NE(real, nullptr);
+  const std::string scratch = real;
+  std::free(real);
+  const std::string pattern = "no-such-name-*.vestramok-test";
+  for (const std::string& where : {scratch, std::string("/")}) {
+    auto result = run_in(where, "/c  del /q " + pattern);
+    EXPECT_EQ(result.err, "Could Not Find " + (where == "/" ? "" : where) + "/" + pattern + "\n") << where;
+  }
 }
 
 TEST(Cd, BackslashChangesNothingOutsideTheProcess) {

@@ -198,6 +198,11 @@ TEST(Vol, WithoutDiskLinksSaysWhereTheSerialCameFrom) {
   EXPECT_HAS(result.out, " Serial from: file system id; no ");
 }
 
+TEST(Compact, ListsTheRootFolderWithOneSeparator) {
+  auto result = run_in("/", "/c  compact");
+  EXPECT_HAS(result.out, "\n Listing /\n");
+}
+
 TEST(Compact, ListsSizesRatiosAndTotals) {
   ScratchFolder folder;
   write_file(folder.file("a.txt"), std::string(5000, 'a'));
