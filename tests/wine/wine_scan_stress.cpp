@@ -89,6 +89,14 @@ class StressRun {
            client_.wait_for_row(window_, 21, " > Select an option: ", wine::screen_timeout);
   }
 
+  // The status panel as the window shows it, for a scan that went wrong.
+  void print_status_panel() {
+    const screen::DecodedScreen shown = client_.read_screen(window_);
+    for (int row = 4; row <= 13; ++row) {
+      std::printf("    row %2d: %s\n", row, shown.row_text(row).substr(40, 39).c_str());
+    }
+  }
+
   std::optional<int> quit() {
     if (!screen::type_line(server_.display_name(), "q")) return std::nullopt;
     const std::optional<int> status = program_->wait_for_exit(wine::exit_timeout);
@@ -157,6 +165,7 @@ int main(int argc, char** argv) {
     const Outcome outcome = run.scan(letter);
     count(tally, outcome);
     std::printf("scan %3d (%c): %s\n", i + 1, letter, describe(outcome));
+    if (outcome != Outcome::ReachedEndPause) run.print_status_panel();
     std::fflush(stdout);
     if (outcome == Outcome::NoNotepad || outcome == Outcome::NeverShown || !run.back_to_menu()) break;
   }
