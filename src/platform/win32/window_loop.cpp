@@ -21,6 +21,7 @@
 
 #include <atomic>
 
+#include "num_lock_messages.h"
 #include "window_loop.h"
 
 namespace platform {
@@ -90,6 +91,7 @@ LRESULT CALLBACK native_window_proc(HWND window, UINT message, WPARAM w, LPARAM 
       return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+      if (w == VK_NUMLOCK) note_num_lock_pressed(l);
       if (take_key_down(message, w, l)) return 0;
       break;
     case WM_CHAR:
