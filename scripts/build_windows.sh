@@ -182,7 +182,7 @@ build_program() {
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DVESTRAMOK_WIN_PREFIX="$prefix_dir" \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build_dir" -j "$jobs" --target vestramok win32_tests
+  cmake --build "$build_dir" -j "$jobs" --target vestramok win32_tests vanishing_key_program
 }
 
 install_host_packages

@@ -1,5 +1,6 @@
 // The lock keys as the main-loop thread sees them: the window library
-// reports no lock-key state, so each platform asks its window system.
+// reports no lock-key state, so each platform asks its window system (on
+// Windows, through the window thread, where the key messages arrive).
 #pragma once
 
 #include <memory>

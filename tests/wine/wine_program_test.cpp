@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,11 +12,11 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "expected_menu.h"
 #include "program_run.h"
+#include "wine_session.h"
 #include "x11_client.h"
 #include "xvfb_server.h"
 // Xlib's macros (None, Bool) clash with names in the headers above.
@@ -29,12 +28,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Wine's first start in a fresh prefix takes long; later ones a few seconds.
-constexpr auto window_timeout = 90s;
-constexpr auto scan_timeout = 90s;
-constexpr auto screen_timeout = 10s;
-constexpr auto exit_timeout = 15s;
-const std::string caption = "VESTRAMOK Ver 2.0";
+using wine::caption;
+using wine::exit_timeout;
+using wine::scan_timeout;
+using wine::screen_timeout;
 const fs::path windows_build = WINDOWS_BUILD_DIR;
 
 std::string read_file(const fs::path& path) {
@@ -78,63 +75,38 @@ void raise_window(const std::string& display_name, screen::WindowId window) {
 
 class WineProgram : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    setenv("WINEPREFIX", (windows_build / "wineprefix").c_str(), 1);
-    setenv("WINEDEBUG", "-all", 1);
-    // No offer to install Wine's .NET and HTML engines into a new prefix.
-    setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
-  }
+  static void SetUpTestSuite() { wine::use_prefix(); }
 
   void SetUp() override {
     ASSERT_FALSE(server_.display_name().empty()) << "Xvfb did not start";
     client_ = std::make_unique<screen::X11Client>(server_.display_name());
     ASSERT_TRUE(client_->connected());
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-    folder_ = windows_build / "wine-run" / name;
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    fs::copy_file(windows_build / "dist" / "vestramok.exe", folder_ / "vestramok.exe");
-    end_wine();
+    folder_ = wine::program_folder(name);
+    wine::end_wine(server_.display_name());
   }
 
   // Whatever Wine still runs (Notepad, the interpreter) ends with the test.
   void TearDown() override {
     program_.reset();
-    end_wine();
-  }
-
-  // Ends Wine's server and waits until it has gone: a program started
-  // while it still shuts down would be killed with it.
-  void end_wine() {
-    screen::run_to_end(WINESERVER_PROGRAM, {"-k"}, server_.display_name(), exit_timeout);
-    screen::run_to_end(WINESERVER_PROGRAM, {"-w"}, server_.display_name(), exit_timeout);
+    wine::end_wine(server_.display_name());
   }
 
   // Starts the program from a folder other than its own and waits for the
   // menu's prompt.
   void start() {
-    program_ = std::make_unique<screen::ProgramRun>(
-        WINE_PROGRAM, std::vector<std::string>{(folder_ / "vestramok.exe").string()},
-        server_.display_name());
+    program_ = wine::start_program(folder_ / "vestramok.exe", server_.display_name());
     ASSERT_TRUE(program_->started());
-    const auto found = client_->find_window(caption, window_timeout);
-    ASSERT_TRUE(found) << "no window captioned \"" << caption << "\"";
+    const auto found = wine::wait_for_menu(*client_);
+    ASSERT_TRUE(found) << "no window captioned \"" << caption << "\" with the menu's prompt";
     window_ = *found;
-    ASSERT_TRUE(client_->wait_for_row(window_, 21, " > Select an option: ", screen_timeout))
-        << "no menu prompt";
     client_->give_keyboard(window_);
   }
 
   // Reads the screen until `text` stands at `row`, `column`.
   std::optional<screen::DecodedScreen> wait_for_text(int row, int column, const std::string& text,
                                                      std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-      screen::DecodedScreen s = client_->read_screen(window_);
-      if (s.row_text(row).substr(std::size_t(column - 1), text.size()) == text) return s;
-      if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-      std::this_thread::sleep_for(50ms);
-    }
+    return wine::wait_for_text(*client_, window_, row, column, text, timeout);
   }
 
   bool type_line(const std::string& text) { return screen::type_line(server_.display_name(), text); }

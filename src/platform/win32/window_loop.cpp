@@ -6,10 +6,25 @@
 // every message reaches native_window_proc first, which takes these keys
 // and every character out for the runtime and passes all else on to
 // freeglut's procedure.
+//
+// freeglut's event handling looks at the queue without taking from it and
+// then waits in GetMessage for what it saw. What was seen can be gone by
+// the time it is taken: GetMessage first handles the messages other threads
+// send, and one of those may deal with it (when Notepad closes, Wine
+// activates this window from Notepad's thread, and the activation paints it
+// at once, so the WM_PAINT that was seen is no more); a keyboard hook may
+// eat a key only when it is taken. GetMessage then sleeps until the next
+// message comes, through every frame finished meanwhile. So the loop takes
+// the messages itself with PeekMessage, which never waits, before freeglut
+// has its turn on the emptied queue; and each finished frame wakes the
+// window thread with a message of its own, which ends any wait, freeglut's
+// included.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 
+#include "num_lock_messages.h"
 #include "window_loop.h"
 
 namespace platform {
@@ -29,6 +44,16 @@ struct NativeFilter {
 
 // Window thread only, like every window message.
 NativeFilter filter;
+
+// The window thread's identifier, for the wake-up. Written once by the
+// window thread as its loop starts; read by the main-loop thread after
+// each frame it publishes. Until it is written, a published frame waits
+// for the loop's first redraw.
+std::atomic<DWORD> window_thread{0};
+
+// A thread message: it reaches no window procedure, and freeglut, should it
+// take it, dispatches it to none.
+constexpr UINT frame_published_message = WM_APP;
 
 Modifiers held_modifiers() {
   return Modifiers{.shift = GetKeyState(VK_SHIFT) < 0,
@@ -94,6 +119,7 @@ LRESULT CALLBACK native_window_proc(HWND window, UINT message, WPARAM w, LPARAM 
       return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+      if (w == VK_NUMLOCK) note_num_lock_pressed(l);
       if (take_key_down(message, w, l)) return 0;
       break;
     case WM_CHAR:
@@ -122,6 +148,16 @@ void install_native_filter(GlutWindow& window) {
   SetWindowLongPtrA(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(native_window_proc));
 }
 
+// Hands every waiting message to its window procedure, as freeglut would,
+// but with PeekMessage alone, which drops what vanishes instead of waiting.
+void take_waiting_messages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
 }  // namespace
 
 // The system's OpenGL driver takes no settings from the environment.
@@ -129,18 +165,23 @@ void prepare_window_library() {}
 
 void run_window_loop(GlutWindow& window) {
   install_native_filter(window);
+  window_thread.store(GetCurrentThreadId(), std::memory_order_release);
   for (;;) {
+    take_waiting_messages();
     const int wait_ms = window.handle_events();
-    // Sleep until a message comes or the next redraw is due.
+    // Sleep until a message comes, a frame is published or the next redraw
+    // is due; then show the newest frame, whoever took the wake-up.
     MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(wait_ms), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    window.show_new_frame();
   }
 }
 
 // Windows has one desktop per session; there is no display to name.
 std::string window_display_name() { return {}; }
 
-// The loop shows a published frame at its next redraw, at most one redraw
-// interval later.
-void wake_window_loop() {}
+void wake_window_loop() {
+  const DWORD thread = window_thread.load(std::memory_order_acquire);
+  if (thread != 0) PostThreadMessageA(thread, frame_published_message, 0, 0);
+}
 
 }  // namespace platform
